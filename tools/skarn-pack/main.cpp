@@ -1,0 +1,43 @@
+// skarn-pack: builds and inspects the installer's embedded resources.
+#include "Commands.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(SkarnPack::Arguments arguments);
+};
+
+// One row per command.
+const std::vector<Command> commands = {
+};
+
+int PrintUsage() {
+    std::fputs("usage: skarn-pack COMMAND ARGS...\n", stderr);
+    for (const auto& command : commands)
+        std::fprintf(stderr, "  skarn-pack %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return PrintUsage();
+    const std::string_view name = argv[1];
+    for (const auto& command : commands) {
+        if (command.name != name) continue;
+        try {
+            return command.run(SkarnPack::Arguments(argv + 2, static_cast<std::size_t>(argc - 2)));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "skarn-pack %s: %s\n", argv[1], error.what());
+            return 1;
+        }
+    }
+    return PrintUsage();
+}

@@ -9,4 +9,11 @@ namespace SkarnPack {
 
 using Arguments = std::span<const char* const>;
 
+// launcher [--level N] DIR OUT: packages every file under DIR.
+int RunLauncher(Arguments arguments);
+// uninst [--level N] FILE OUT: the uninstaller resource for FILE.
+int RunUninst(Arguments arguments);
+// extract [--uninst] PACKAGE DIR: the installer's own extraction, run on a file.
+int RunExtract(Arguments arguments);
+
 } // namespace SkarnPack

@@ -16,6 +16,9 @@ struct Command {
 
 // One row per command.
 const std::vector<Command> commands = {
+    {"launcher", "launcher [--level N] DIR OUT", SkarnPack::RunLauncher},
+    {"uninst", "uninst [--level N] FILE OUT", SkarnPack::RunUninst},
+    {"extract", "extract [--uninst] PACKAGE DIR", SkarnPack::RunExtract},
 };
 
 int PrintUsage() {

@@ -128,7 +128,7 @@ void InstallLogic::ExtractFiles(const std::wstring& installDirectory, const std:
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& record = records[i];
         const std::wstring path = FileUtil::JoinPath(installDirectory, record.name);
-        FileUtil::EnsureDirectory(FileUtil::DirectoryPart(path));
+        if (const auto folder = FileUtil::DirectoryPart(path); !folder.empty()) FileUtil::EnsureDirectory(folder);
         FileUtil::EnsureFile(path);
         WriteFile(path, decompressor, record.size);
         if (!Verify(path, record.size, record.hash)) throw VerifyException(path);

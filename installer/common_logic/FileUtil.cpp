@@ -43,7 +43,7 @@ std::wstring FileUtil::JoinPath(std::wstring_view directory, std::wstring_view n
 
 std::wstring FileUtil::DirectoryPart(std::wstring_view path) {
     const auto last = path.find_last_of(L"\\/");
-    return std::wstring(last == std::wstring_view::npos ? path : path.substr(0, last));
+    return last == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, last));
 }
 
 bool FileUtil::IsRooted(std::wstring_view name) {

@@ -22,7 +22,7 @@ public:
     // since a backslash is an ordinary file-name character there.
     static std::wstring JoinPath(std::wstring_view directory, std::wstring_view name);
 
-    // Everything before the last "\" or "/" (the whole path when it has neither).
+    // Everything before the last "\" or "/" (empty when it has neither).
     static std::wstring DirectoryPart(std::wstring_view path);
 
     // Starts with a slash or backslash, or with a drive letter and ":".

@@ -51,7 +51,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     HANDLE pipe = CreateInstance();
     if (pipe == INVALID_HANDLE_VALUE) return 1;
     for (;;) {
-        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+        // A client may connect to the waiting instance, and even write and leave,
+        // before it is waited for: what it wrote is still there to read.
+        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
+            GetLastError() != ERROR_NO_DATA) {
             CloseHandle(pipe);
             return 1;
         }

@@ -69,6 +69,16 @@ zstd -q -d -c --long=27 "$frame" | {
 cut -f1 "$listing" | tr '\n' '\0' | xargs -0 xxhsum -H2 >/dev/null
 PEER
 chmod +x "$peer_script"
+# A lower bound for the peer: the whole content into one file, hashed once.
+bound_script=$scratch/peer-one-file.sh
+cat >"$bound_script" <<BOUND
+#!/usr/bin/env bash
+set -euo pipefail
+rm -rf "$peer_out.one"; mkdir -p "$peer_out.one"
+zstd -q -d -f --long=27 "$frame" -o "$peer_out.one/all.bin"
+xxhsum -H2 "$peer_out.one/all.bin" >/dev/null
+BOUND
+chmod +x "$bound_script"
 
 time_of() { # command... -> prints "seconds peak_kib"
   /usr/bin/time -f '%e %M' -o "$scratch/time.txt" "$@" >/dev/null 2>&1
@@ -77,13 +87,15 @@ time_of() { # command... -> prints "seconds peak_kib"
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
-ours_times=() peer_times=() ours_mem=0 peer_mem=0
+ours_times=() peer_times=() bound_times=() ours_mem=0 peer_mem=0
 for ((i = 1; i <= runs; i++)); do
   rm -rf "$ours_out"
   read -r t m < <(time_of "$pack" extract "$package" "$ours_out")
   ours_times+=("$t"); ((m > ours_mem)) && ours_mem=$m
   read -r t m < <(time_of "$peer_script")
   peer_times+=("$t"); ((m > peer_mem)) && peer_mem=$m
+  read -r t m < <(time_of "$bound_script")
+  bound_times+=("$t")
   skarn_log "run $i: ours ${ours_times[-1]} s, peer ${peer_times[-1]} s"
 done
 
@@ -96,18 +108,25 @@ peer=$(printf '%s\n' "${peer_times[@]}" | median)
 echo "package: $(stat -c %s "$package") bytes, $(wc -l <"$listing") entries, $(awk -F'\t' '{ s += $2 } END { print s }' "$listing") bytes unpacked"
 echo "skarn-pack extract: median ${ours} s over $runs runs, peak RSS ${ours_mem} KiB"
 echo "zstd + xxhsum -H2:  median ${peer} s over $runs runs, peak RSS ${peer_mem} KiB (largest process)"
+bound=$(printf '%s\n' "${bound_times[@]}" | median)
 awk -v o="$ours" -v p="$peer" 'BEGIN { printf "ratio ours/peer: %.3f (target <= 1.2)\n", o / p }'
+awk -v o="$ours" -v b="$bound" 'BEGIN { printf "ratio ours/(zstd to one file + xxhsum, a lower bound for the peer, median %s s): %.3f\n", b, o / b }'
+rm -rf "$peer_out.one"
 
 if [[ ${SKARN_BENCH_WINE:-0} == 1 ]]; then
   win_tool=$SKARN_ROOT/build/win/tools/skarn-extract/skarn-extract.exe
-  skarn_build win >/dev/null
-  skarn_wine_start "$SKARN_ROOT/build/win"
+  skarn_build win >/dev/null || { echo "the win build failed" >&2; exit 1; }
+  # Fails harmlessly when this prefix's server is already up.
+  skarn_wine_start "$SKARN_ROOT/build/win" || true
   trap skarn_wine_stop EXIT
-  rm -rf "$scratch/wine-out"
   wine_pkg=$(winepath -w "$package" 2>/dev/null)
   wine_out=$(winepath -w "$scratch/wine-out" 2>/dev/null)
-  start=$(date +%s.%N)
-  wine "$win_tool" "$wine_pkg" "$wine_out"
-  end=$(date +%s.%N)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "Windows build under Wine: %.2f s wall (process start included)\n", e - s }'
+  wine_times=() wine_mem=0
+  for ((i = 1; i <= runs; i++)); do
+    rm -rf "$scratch/wine-out"
+    read -r t m < <(time_of wine "$win_tool" "$wine_pkg" "$wine_out")
+    wine_times+=("$t"); ((m > wine_mem)) && wine_mem=$m
+  done
+  diff -rq "$scratch/wine-out" "$ours_out" >/dev/null || { echo "the Windows build wrote other files" >&2; exit 1; }
+  echo "Windows build under Wine: median $(printf '%s\n' "${wine_times[@]}" | median) s over $runs runs (process start included), peak RSS ${wine_mem} KiB"
 fi

@@ -160,7 +160,8 @@ def title_ornament():
     c = Canvas(180, 8)
     line = raster.segment(c.xs, c.ys, 14.0, 4.0, 176.0, 4.0)
     fade = smoothstep(178.0, 40.0, c.xs)
-    c.paint(coverage(line - 0.55) * fade, GOLD_LINE, 0.95)
+    # Two rows thick, so that it sits crisply on the image's middle line.
+    c.paint(coverage(line - 1.0) * fade, GOLD_LINE, 0.7)
     c.paint(coverage(raster.diamond(c.xs, c.ys, 7.0, 4.0, 5.5, 3.5)), GOLD_LINE)
     c.paint(coverage(raster.diamond(c.xs, c.ys, 7.0, 4.0, 2.2, 1.4)), GOLD_LIGHT, 0.9)
     c.paint(coverage(raster.circle(c.xs, c.ys, 18.5, 4.0, 1.4)), GOLD_LINE)
@@ -169,11 +170,11 @@ def title_ornament():
 
 # ---------------------------------------------------------------- progress bar
 
-# The track occupies rows 4..10 of the 16-row bar, so that in the installer
+# The track occupies rows 3..9 of the 16-row bar, so that in the installer
 # window (bar at y 422, panel bottom at y 434) it ends above the frame, and
 # columns 12..644, which put its ends 16 pixels inside the panel once the
 # 660-pixel image is stretched over the 716-pixel bar.
-TRACK_LEFT, TRACK_RIGHT, TRACK_TOP, TRACK_BOTTOM = 12.0, 644.0, 4.0, 10.0
+TRACK_LEFT, TRACK_RIGHT, TRACK_TOP, TRACK_BOTTOM = 12.0, 644.0, 3.0, 9.0
 
 
 def progress_track():
@@ -200,16 +201,21 @@ def progress_fill():
 
 def progress_glow():
     # The fill ends at column 32 of this sprite (the sprite's centre sits 10
-    # pixels behind the fill's end) and the track's middle is at row 19.
+    # pixels behind the fill's end) and the track's middle is at row 18.
     c = Canvas(44, 40)
-    head_x, head_y = 31.0, 19.0
+    head_x, head_y = 31.5, 18.0
     dx, dy = c.xs - head_x, c.ys - head_y
-    halo = np.exp(-(((dx / np.where(dx < 0, 16.0, 7.0)) ** 2) + (dy / 5.0) ** 2))
-    c.paint(halo, (246, 204, 120), 0.75)
-    flare = np.exp(-((dx / 9.0) ** 2 + (dy / 1.1) ** 2))
-    c.paint_add(flare, (255, 240, 200), 0.9)
-    core = np.exp(-((dx / 2.4) ** 2 + (dy / 2.4) ** 2))
-    c.paint(core, (255, 250, 232), 0.95)
+    # Soft halo trailing behind the head, a thin horizontal flare, a hot core.
+    halo = np.exp(-(((dx / np.where(dx < 0, 18.0, 8.0)) ** 2) + (dy / 6.5) ** 2))
+    c.paint(halo, (240, 190, 104), 0.7)
+    flare = np.exp(-((dx / np.where(dx < 0, 20.0, 11.0)) ** 2 + (dy / 1.2) ** 2))
+    c.paint(flare, (255, 236, 190), 0.85)
+    core = np.exp(-((dx / 2.8) ** 2 + (dy / 2.6) ** 2))
+    c.paint(core, (255, 252, 240), 1.0)
+    # Nothing may reach the sprite's border, or its square would show.
+    edge = raster.smoothstep(0.0, 4.0, np.minimum(np.minimum(c.xs, 44.0 - c.xs), np.minimum(c.ys, 40.0 - c.ys)))
+    c.alpha *= edge
+    c.rgb *= edge[..., None]
     return c
 
 
@@ -263,9 +269,8 @@ def landscape(canvas, panel, horizon, sun):
     distance = np.hypot((xs - sun_x) / 1.0, (ys - sun_y) / 0.8)
     canvas.paint_add(np.exp(-(distance / 170.0) ** 2) * inside, (150, 104, 50), 0.55)
     canvas.paint_add(np.exp(-(distance / 60.0) ** 2) * inside, (255, 214, 140), 0.35)
-    disc = raster.circle(xs, ys, sun_x, sun_y, 26.0)
-    canvas.paint(coverage(disc) * inside, (255, 226, 168), 0.55)
-    canvas.paint(coverage(stroke(disc, 1.0)) * inside, (255, 238, 200), 0.35)
+    disc = raster.circle(xs, ys, sun_x, sun_y, 24.0)
+    canvas.paint(coverage(disc, 2.0) * inside, (255, 226, 168), 0.42)
 
     # Faint high cloud bands drifting across the glow.
     cloud = raster.fbm_2d(xs / 140.0, ys / 18.0, seed=11)
@@ -282,26 +287,38 @@ def landscape(canvas, panel, horizon, sun):
         motes = np.maximum(motes, brightness * np.exp(-((xs - mx) ** 2 + (ys - my) ** 2) / (size * size)))
     canvas.paint(motes * inside, (255, 222, 160))
 
+    # Far to near: each range darker, lower and less lit by the glow; the
+    # ranges rise towards the sides and open a valley under the sun.
     layers = [
         # baseline, amplitude, wavelength, seed, colour, rim-light opacity
-        (horizon - 70.0, 70.0, 190.0, 3, (66, 50, 36), 0.55),
-        (horizon - 40.0, 60.0, 150.0, 5, (44, 35, 28), 0.40),
-        (horizon - 12.0, 48.0, 115.0, 9, (30, 26, 22), 0.28),
-        (horizon + 18.0, 34.0, 90.0, 13, INK_TOP, 0.0),
+        (horizon - 78.0, 58.0, 120.0, 3, (88, 66, 44), 0.75),
+        (horizon - 48.0, 54.0, 95.0, 5, (58, 45, 34), 0.42),
+        (horizon - 16.0, 44.0, 80.0, 9, (36, 31, 26), 0.24),
+        (horizon + 20.0, 28.0, 70.0, 13, INK_TOP, 0.0),
     ]
+    column = xs[0]
+    half_width = (right - left) / 2.0
+    warmth = np.exp(-((column - sun_x) / 230.0) ** 2)
     for baseline, amplitude, wavelength, seed, colour, rim in layers:
-        ridge_x = xs[0]
-        ridge = baseline - amplitude * (raster.fbm_1d(ridge_x / wavelength, seed) - 0.35) * 1.6
-        # Ridges sink towards the centre so the sun stays in view.
-        ridge = ridge + 26.0 * np.exp(-((ridge_x - sun_x) / 150.0) ** 2)
+        peaks = ridged_profile(column / wavelength, seed)
+        ridge = baseline - amplitude * (peaks - 0.45) * 1.5
+        ridge = ridge + 30.0 * warmth - 34.0 * ((column - sun_x) / half_width) ** 2
         depth = ys - ridge[None, :]
         land = coverage(-depth) * inside
-        shade = raster.lerp_colour([(0.0, colour), (1.0, INK_TOP)], np.clip(depth / 90.0, 0.0, 1.0))
+        lit = np.asarray(colour, dtype=np.float64) * (1.0 + 0.35 * warmth[:, None])
+        top_colour = np.clip(lit, 0.0, 255.0)[None, :, :]
+        # Shade by height above the range's foot, not below its crest, so that
+        # steep crests do not drag vertical streaks down the slopes.
+        fall = np.clip((ys - (baseline - amplitude * 0.6)) / 120.0, 0.0, 1.0)[..., None]
+        shade = top_colour + (np.array(INK_TOP, dtype=np.float64) - top_colour) * fall
         canvas.paint(land, shade)
         if rim > 0.0:
-            toward_sun = np.exp(-((ridge_x - sun_x) / 260.0) ** 2)[None, :]
-            edge = coverage(np.abs(depth - 0.7) - 0.7) * inside
-            canvas.paint(edge * toward_sun, (240, 190, 110), rim)
+            edge = coverage(np.abs(depth - 0.8) - 0.6) * inside
+            glow_along = np.exp(-((column - sun_x) / 170.0) ** 2)[None, :]
+            canvas.paint(edge * (0.15 + 0.85 * glow_along), (246, 198, 120), rim)
+            # Mist lying in the valley in front of this range separates it from the next.
+            mist = np.exp(-((ys - (baseline + 14.0)) / 16.0) ** 2) * (0.35 + 0.65 * warmth[None, :])
+            canvas.paint(mist * inside, (118, 88, 56), 0.30)
 
     # Below the horizon the panel is plain ink, where the widgets sit.
     body_t = np.clip((ys - horizon) / (bottom - horizon), 0.0, 1.0)
@@ -310,6 +327,19 @@ def landscape(canvas, panel, horizon, sun):
 
     # Darken the top edge a little so the caption buttons stand out.
     canvas.paint(smoothstep(top + 70.0, top, ys) * inside, (10, 9, 9), 0.35)
+
+
+def ridged_profile(x, seed, octaves=4):
+    """Mountain silhouette in [0, 1]: folded noise gives sharp crests and soft valleys."""
+    total, amplitude, frequency, norm = 0.0, 1.0, 1.0, 0.0
+    for octave in range(octaves):
+        n = raster.value_noise_1d(x * frequency, seed + octave * 17)
+        crest = 1.0 - np.abs(2.0 * n - 1.0)
+        total = total + amplitude * crest * crest
+        norm += amplitude
+        amplitude *= 0.42
+        frequency *= 2.0
+    return total / norm
 
 
 def installer_background(height, expanded):
@@ -329,7 +359,11 @@ def installer_background(height, expanded):
         hairline(c, 408.5, 60.0, 694.0, 0.30)
 
     panel_frame(c, panel, 10.0)
-    corner_brackets(c, left, top, right, bottom, 8.0, 14.0, 0.6)
+    # No corner brackets here: the caption buttons' hover squares and the
+    # progress bar reach into the corners. A jewel on the top edge instead.
+    crest_x = (left + right) / 2.0
+    c.paint(coverage(raster.diamond(c.xs, c.ys, crest_x, top + 0.5, 6.0, 4.0)), GOLD_LINE)
+    c.paint(coverage(raster.diamond(c.xs, c.ys, crest_x, top + 0.5, 2.6, 1.7)), GOLD_LIGHT, 0.9)
     return c
 
 

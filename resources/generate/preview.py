@@ -130,7 +130,7 @@ def write_all(images, directory):
         ("msgbox_one_button.png", message_box(images, True)),
         ("msgbox_two_buttons.png", message_box(images, False)),
     ]
-    sheet = Image.new("RGBA", (752 * 2 + 60, 588 + 458 * 2 + 340 + 100), desktop)
+    sheet = Image.new("RGBA", (752 * 2 + 60, 1106 + 340 + 20), desktop)
     positions = [(20, 20), (792, 20), (20, 628), (792, 628), (20, 1106), (792, 1106)]
     for (name, shot), position in zip(shots, positions):
         backdrop = Image.new("RGBA", shot.size, desktop)

@@ -49,10 +49,10 @@ def circle(xs, ys, cx, cy, radius):
 
 
 def diamond(xs, ys, cx, cy, half_width, half_height):
-    """Rhombus with its points on the axes (approximate distance, exact on the edges)."""
+    """Rhombus with its points on the axes: distance to the nearest edge line
+    (exact beside the edges, slightly short near the points)."""
     ax, ay = np.abs(xs - cx) / half_width, np.abs(ys - cy) / half_height
-    scale = min(half_width, half_height)
-    return (ax + ay - 1.0) * scale / math.sqrt(2.0) * 1.4
+    return (ax + ay - 1.0) / math.hypot(1.0 / half_width, 1.0 / half_height)
 
 
 def segment(xs, ys, x0, y0, x1, y1):

@@ -10,7 +10,6 @@ With --preview, composed mock-ups of the windows are written to DIR as well.
 """
 
 import argparse
-import math
 import os
 import sys
 
@@ -187,15 +186,15 @@ def progress_track():
 
 def progress_fill():
     c = Canvas(660, 16)
-    bar = raster.rounded_box(c.xs, c.ys, TRACK_LEFT, TRACK_TOP, TRACK_RIGHT + 40.0, TRACK_BOTTOM, 3.0)
+    bar = raster.rounded_box(c.xs, c.ys, TRACK_LEFT, TRACK_TOP, TRACK_RIGHT, TRACK_BOTTOM, 3.0)
     # Warmer and brighter towards the leading end; bright core along the middle.
     along = np.clip((c.xs - TRACK_LEFT) / (TRACK_RIGHT - TRACK_LEFT), 0.0, 1.0)
     base = raster.lerp_colour([(0.0, (150, 108, 52)), (1.0, (222, 178, 102))], along)
     across = np.clip((c.ys - TRACK_TOP) / (TRACK_BOTTOM - TRACK_TOP), 0.0, 1.0)
     core = np.exp(-((across - 0.4) / 0.28) ** 2)
     colour = base + (np.array(GOLD_LIGHT) - base) * (core * 0.7)[..., None]
-    # Columns past the track end stay empty: the fill never outruns its track.
-    c.paint(coverage(bar) * (c.xs < TRACK_RIGHT), colour)
+    # Same outline as the track: at 100 % the fill covers it exactly.
+    c.paint(coverage(bar), colour)
     return c
 
 
@@ -227,14 +226,10 @@ def drop_shadow(canvas, panel, offset, sigma, opacity):
     canvas.paint(shadow, (0, 0, 0), opacity)
 
 
-def corner_brackets(canvas, left, top, right, bottom, inset, arm, opacity):
-    xs, ys = canvas.xs, canvas.ys
-    marks = np.full(xs.shape, np.inf)
-    for x, sx in ((left + inset, 1.0), (right - inset, -1.0)):
-        for y, sy in ((top + inset, 1.0), (bottom - inset, -1.0)):
-            marks = np.minimum(marks, raster.polyline(xs, ys, [(x + sx * arm, y), (x, y), (x, y + sy * arm)]))
-            marks = np.minimum(marks, raster.diamond(xs, ys, x + sx * 4.0, y + sy * 4.0, 1.8, 1.8))
-    canvas.paint(coverage(marks - 0.5), GOLD_LINE, opacity)
+def crest(canvas, x, y):
+    """Jewel set on the frame line at the top of a panel."""
+    canvas.paint(coverage(raster.diamond(canvas.xs, canvas.ys, x, y, 6.0, 4.0)), GOLD_LINE)
+    canvas.paint(coverage(raster.diamond(canvas.xs, canvas.ys, x, y, 2.6, 1.7)), GOLD_LIGHT, 0.9)
 
 
 def panel_frame(canvas, panel, radius):
@@ -359,11 +354,9 @@ def installer_background(height, expanded):
         hairline(c, 408.5, 60.0, 694.0, 0.30)
 
     panel_frame(c, panel, 10.0)
-    # No corner brackets here: the caption buttons' hover squares and the
-    # progress bar reach into the corners. A jewel on the top edge instead.
-    crest_x = (left + right) / 2.0
-    c.paint(coverage(raster.diamond(c.xs, c.ys, crest_x, top + 0.5, 6.0, 4.0)), GOLD_LINE)
-    c.paint(coverage(raster.diamond(c.xs, c.ys, crest_x, top + 0.5, 2.6, 1.7)), GOLD_LIGHT, 0.9)
+    # The corners stay plain: the close button's hover square and the
+    # progress bar reach into them.
+    crest(c, (left + right) / 2.0, top + 0.5)
     return c
 
 
@@ -384,7 +377,7 @@ def message_box_background():
     mottle = raster.fbm_2d(c.xs / 90.0, c.ys / 60.0, seed=21) - 0.5
     c.paint_add(np.clip(mottle, 0.0, None) * inside, (60, 46, 30), 0.35)
     panel_frame(c, panel, 8.0)
-    corner_brackets(c, left, top, right, bottom, 7.0, 12.0, 0.55)
+    crest(c, (left + right) / 2.0, top + 0.5)
     return c
 
 

@@ -316,7 +316,9 @@ def landscape(canvas, panel, horizon, sun):
             canvas.paint(mist * inside, (118, 88, 56), 0.30)
 
     # Below the horizon the panel is plain ink, where the widgets sit.
-    body_t = np.clip((ys - horizon) / (bottom - horizon), 0.0, 1.0)
+    # The ramp ignores the panel's height, so the collapsed and the expanded
+    # window look the same wherever both show the panel.
+    body_t = np.clip((ys - horizon) / 170.0, 0.0, 1.0)
     body = raster.lerp_colour([(0.0, INK_TOP), (1.0, INK_BOTTOM)], body_t)
     canvas.paint(inside * smoothstep(horizon + 10.0, horizon + 60.0, ys), body)
 

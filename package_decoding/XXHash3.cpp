@@ -359,6 +359,16 @@ void XXHash3::ConsumeStripes(std::uint64_t* accumulators, std::int32_t& stripesS
     const auto perBlock = static_cast<std::size_t>(nbStripesPerBlock);
     auto soFar = static_cast<std::size_t>(stripesSoFar);
     while (nbStripes > 0) {
+        if (soFar == 0 && nbStripes >= perBlock) {
+            // Whole blocks, the common case for large updates, as the one-shot form does them.
+            const std::uint8_t* const blockEnd = input + (nbStripes / perBlock) * perBlock * STRIPE_LEN;
+            for (; input != blockEnd; input += perBlock * STRIPE_LEN) {
+                xxh3_accumulate(lanes.data(), input, secret.data(), perBlock);
+                ScrambleAcc(lanes.data(), secret.data() + secretLimit);
+            }
+            nbStripes %= perBlock;
+            continue;
+        }
         const std::size_t toEndOfBlock = perBlock - soFar;
         const std::size_t now = std::min(nbStripes, toEndOfBlock);
         xxh3_accumulate(lanes.data(), input, secret.data() + soFar * SECRET_CONSUME_RATE, now);

@@ -133,3 +133,18 @@ TEST_F(FileStreamTest, FailuresNameThePath) {
     FileStream reader(path, FileStream::Mode::Read);
     EXPECT_THROW(reader.Write(buffer), IOException);
 }
+
+TEST_F(FileStreamTest, PathsOutsideAsciiWork) {
+    // Install folders are often named in the user's language; on Windows the
+    // path must reach the system as UTF-16, not through a code page.
+    const auto folder = directory / std::filesystem::path(u8"游戏 ünïcode");
+    std::filesystem::create_directories(folder);
+    const auto path = folder / std::filesystem::path(u8"文件.bin");
+    const auto bytes = SkarnTest::PatternBytes(5000);
+    {
+        FileStream stream(path, FileStream::Mode::Create);
+        stream.Write(bytes);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadAll(path), bytes);
+}

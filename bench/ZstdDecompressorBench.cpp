@@ -64,42 +64,83 @@ private:
     std::size_t position = 0;
 };
 
+std::int64_t DecodeInPieces(TavlenLauncher::ZSTD::ZstdDecompressor& decompressor, std::vector<std::uint8_t>& output) {
+    MemorySink sink(output);
+    std::int64_t total = 0;
+    for (;;) {
+        const std::int64_t written = decompressor.DecompressStream(sink, 1 << 20);
+        if (written == 0) return total;
+        total += written;
+    }
+}
+
+// Steady state: one decompressor whose buffers are already in use, decoding the
+// frame again from the rewound input (the frame ends where the input ends, so
+// the decompressor starts over with a fresh read).
 void OursInPieces(benchmark::State& state) {
     const auto& frame = Frame();
     std::vector<std::uint8_t> output(ContentLength);
+    auto input = TavlenLauncher::MemoryStream::View(frame);
+    TavlenLauncher::ZSTD::ZstdDecompressor decompressor(input);
     for (auto _ : state) {
-        auto input = TavlenLauncher::MemoryStream::View(frame);
-        MemorySink sink(output);
-        TavlenLauncher::ZSTD::ZstdDecompressor decompressor(input);
-        std::int64_t total = 0;
-        for (;;) {
-            const std::int64_t written = decompressor.DecompressStream(sink, 1 << 20);
-            if (written == 0) break;
-            total += written;
-        }
-        if (total != static_cast<std::int64_t>(ContentLength)) state.SkipWithError("short output");
+        input.Seek(-input.Position());
+        if (DecodeInPieces(decompressor, output) != static_cast<std::int64_t>(ContentLength))
+            state.SkipWithError("short output");
         benchmark::DoNotOptimize(output.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ContentLength));
 }
 
+std::size_t PlainDecode(ZSTD_DStream* stream, const std::vector<std::uint8_t>& frame, std::vector<std::uint8_t>& output,
+                        benchmark::State& state) {
+    ZSTD_inBuffer in{frame.data(), frame.size(), 0};
+    ZSTD_outBuffer out{output.data(), output.size(), 0};
+    for (;;) {
+        const std::size_t result = ZSTD_decompressStream(stream, &out, &in);
+        if (ZSTD_isError(result)) {
+            state.SkipWithError(ZSTD_getErrorName(result));
+            break;
+        }
+        if (result == 0) break;
+    }
+    return out.pos;
+}
+
 void PlainLoop(benchmark::State& state) {
+    const auto& frame = Frame();
+    std::vector<std::uint8_t> output(ContentLength);
+    ZSTD_DStream* stream = ZSTD_createDStream();
+    for (auto _ : state) {
+        ZSTD_DCtx_reset(stream, ZSTD_reset_session_only);
+        if (PlainDecode(stream, frame, output, state) != ContentLength) state.SkipWithError("short output");
+        benchmark::DoNotOptimize(output.data());
+    }
+    ZSTD_freeDStream(stream);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ContentLength));
+}
+
+// The same with everything made per frame, as the installer does: our
+// decompressor with its two fresh buffers against a fresh decompression stream.
+void OursInPiecesWithSetUp(benchmark::State& state) {
+    const auto& frame = Frame();
+    std::vector<std::uint8_t> output(ContentLength);
+    for (auto _ : state) {
+        auto input = TavlenLauncher::MemoryStream::View(frame);
+        TavlenLauncher::ZSTD::ZstdDecompressor decompressor(input);
+        if (DecodeInPieces(decompressor, output) != static_cast<std::int64_t>(ContentLength))
+            state.SkipWithError("short output");
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ContentLength));
+}
+
+void PlainLoopWithSetUp(benchmark::State& state) {
     const auto& frame = Frame();
     std::vector<std::uint8_t> output(ContentLength);
     for (auto _ : state) {
         ZSTD_DStream* stream = ZSTD_createDStream();
-        ZSTD_inBuffer in{frame.data(), frame.size(), 0};
-        ZSTD_outBuffer out{output.data(), output.size(), 0};
-        for (;;) {
-            const std::size_t result = ZSTD_decompressStream(stream, &out, &in);
-            if (ZSTD_isError(result)) {
-                state.SkipWithError(ZSTD_getErrorName(result));
-                break;
-            }
-            if (result == 0) break;
-        }
+        if (PlainDecode(stream, frame, output, state) != ContentLength) state.SkipWithError("short output");
         ZSTD_freeDStream(stream);
-        if (out.pos != ContentLength) state.SkipWithError("short output");
         benchmark::DoNotOptimize(output.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ContentLength));
@@ -109,5 +150,7 @@ void PlainLoop(benchmark::State& state) {
 
 BENCHMARK(OursInPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursInPiecesWithSetUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoopWithSetUp)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -20,7 +20,8 @@ import json, sys, pathlib
 # Median throughput of each benchmark, then ours over the peer's.
 pairs = [("OursOneShot", "ReferenceOneShot", "XXH3-128 one-shot vs libxxhash XXH3_128bits"),
          ("OursStreaming", "ReferenceStreaming", "XXH3-128 streaming (64 KiB updates) vs libxxhash"),
-         ("OursInPieces", "PlainLoop", "DecompressStream in 1 MiB pieces vs plain ZSTD_decompressStream loop")]
+         ("OursInPieces", "PlainLoop", "DecompressStream in 1 MiB pieces vs plain ZSTD_decompressStream loop"),
+         ("OursInPiecesWithSetUp", "PlainLoopWithSetUp", "the same, decompressor made per frame")]
 rates = {}
 for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     for b in json.load(open(path))["benchmarks"]:

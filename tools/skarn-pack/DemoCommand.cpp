@@ -52,7 +52,7 @@ std::array<std::uint64_t, 2> DigestOf(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> content) {
     ZSTD_CCtx* context = ZSTD_createCCtx();
     if (context == nullptr) throw std::runtime_error("ZSTD_createCCtx failed");
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 19);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 3);
     ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 27);
     ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
     ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 0);

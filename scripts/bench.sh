@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmark preset, runs the benchmarks and prints each of our
+# Builds the benchmark preset, runs the benchmarks (repetitions interleaved at
+# random so that load from elsewhere hits both sides alike) and prints each of our
 # throughputs as a ratio of its peer's, measured in the same run.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
@@ -11,7 +12,7 @@ out=$SKARN_ROOT/build/bench/results
 mkdir -p "$out"
 for program in skarn_bench_xxhash3 skarn_bench_zstd; do
   skarn_log "running $program"
-  "build/bench/bench/$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  "build/bench/bench/$program" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$program.json" --benchmark_out_format=json >/dev/null
 done
 

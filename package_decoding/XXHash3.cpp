@@ -352,19 +352,36 @@ void XXHash3::Hash128(std::span<std::uint64_t> destination, std::span<const std:
 
 void XXHash3::ConsumeStripes(std::uint64_t* accumulators, std::int32_t& stripesSoFar, const std::uint8_t* input,
                              std::size_t nbStripes) const {
+    // Works on a local copy: the lanes then stay in registers instead of being
+    // reloaded after every store the compiler cannot prove unrelated to input.
+    alignas(64) std::array<std::uint64_t, ACC_NB> lanes;
+    std::memcpy(lanes.data(), accumulators, sizeof lanes);
     const auto perBlock = static_cast<std::size_t>(nbStripesPerBlock);
-    const auto soFar = static_cast<std::size_t>(stripesSoFar);
-    if (perBlock - soFar <= nbStripes) {
+    auto soFar = static_cast<std::size_t>(stripesSoFar);
+    while (nbStripes > 0) {
+        if (soFar == 0 && nbStripes >= perBlock) {
+            // Whole blocks, the common case for large updates, as the one-shot form does them.
+            const std::uint8_t* const blockEnd = input + (nbStripes / perBlock) * perBlock * STRIPE_LEN;
+            for (; input != blockEnd; input += perBlock * STRIPE_LEN) {
+                xxh3_accumulate(lanes.data(), input, secret.data(), perBlock);
+                ScrambleAcc(lanes.data(), secret.data() + secretLimit);
+            }
+            nbStripes %= perBlock;
+            continue;
+        }
         const std::size_t toEndOfBlock = perBlock - soFar;
-        const std::size_t afterBlock = nbStripes - toEndOfBlock;
-        xxh3_accumulate(accumulators, input, secret.data() + soFar * SECRET_CONSUME_RATE, toEndOfBlock);
-        ScrambleAcc(accumulators, secret.data() + secretLimit);
-        xxh3_accumulate(accumulators, input + toEndOfBlock * STRIPE_LEN, secret.data(), afterBlock);
-        stripesSoFar = static_cast<std::int32_t>(afterBlock);
-    } else {
-        xxh3_accumulate(accumulators, input, secret.data() + soFar * SECRET_CONSUME_RATE, nbStripes);
-        stripesSoFar += static_cast<std::int32_t>(nbStripes);
+        const std::size_t now = std::min(nbStripes, toEndOfBlock);
+        xxh3_accumulate(lanes.data(), input, secret.data() + soFar * SECRET_CONSUME_RATE, now);
+        input += now * STRIPE_LEN;
+        nbStripes -= now;
+        soFar += now;
+        if (soFar == perBlock) {
+            ScrambleAcc(lanes.data(), secret.data() + secretLimit);
+            soFar = 0;
+        }
     }
+    std::memcpy(accumulators, lanes.data(), sizeof lanes);
+    stripesSoFar = static_cast<std::int32_t>(soFar);
 }
 
 void XXHash3::Update(std::span<const std::uint8_t> data) {
@@ -388,13 +405,11 @@ void XXHash3::Update(std::span<const std::uint8_t> data) {
         bufferedSize = 0;
     }
 
-    // Keep at least one byte back: the last stripe is only known at the digest.
+    // Keep 1 to 256 bytes back: the last stripe is only known at the digest.
     if (static_cast<std::size_t>(end - input) > INTERNAL_BUFFER_SIZE) {
-        const std::uint8_t* const limit = end - INTERNAL_BUFFER_SIZE;
-        do {
-            ConsumeStripes(acc.data(), nbStripesSoFar, input, INTERNAL_BUFFER_STRIPES);
-            input += INTERNAL_BUFFER_SIZE;
-        } while (input < limit);
+        const auto units = (static_cast<std::size_t>(end - input) - 1) / INTERNAL_BUFFER_SIZE;
+        ConsumeStripes(acc.data(), nbStripesSoFar, input, units * INTERNAL_BUFFER_STRIPES);
+        input += units * INTERNAL_BUFFER_SIZE;
         // The final stripe may reach back before the buffered tail.
         std::memcpy(buffer.data() + INTERNAL_BUFFER_SIZE - STRIPE_LEN, input - STRIPE_LEN, STRIPE_LEN);
     }

@@ -77,22 +77,18 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
         }
         if (!more) return written;
 
+        // Everything decoded so far has been handed out: start the buffer over.
+        // Both counts go back to 0 together, so that a return below for lack of
+        // input cannot leave old bytes looking undelivered for the next call.
         outputConsumed = 0;
+        outputFilled = 0;
         outputDescriptor.pos = 0;
         outputDescriptor.size = outputBufferLength;
 
-        bool inputEnded = false;
         if (inputDescriptor.pos == inputDescriptor.size) {
             const std::size_t read = input.Read(std::span<std::uint8_t>(inputBuffer.get(), inputBufferLength));
-            if (read == 0) {
-                // The decoder may still hold decoded bytes that did not fit into
-                // the output buffer last time, even though it has taken all the
-                // input: give it one more turn with no input before stopping.
-                inputEnded = true;
-                inputDescriptor.size = 0;
-            } else {
-                inputDescriptor.size = read;
-            }
+            if (read == 0) return written;
+            inputDescriptor.size = read;
             inputDescriptor.pos = 0;
         }
 
@@ -104,7 +100,6 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
             throw std::overflow_error("ZSTD output position does not fit in 32 bits");
         outputFilled = static_cast<std::uint32_t>(outputDescriptor.pos);
         if (result == 0) more = false;
-        if (inputEnded && outputFilled == 0) return written;
     }
 }
 

@@ -180,6 +180,10 @@ TEST(XXHash3, DisposeGivesTheReadBufferBackOnce) {
     EXPECT_EQ(pool.PooledCount(), whileBorrowed + 1);
     hasher->Dispose();
     EXPECT_EQ(pool.PooledCount(), whileBorrowed + 1);
+    // The buffer is the pool's now: reading into it again would be a fault.
+    MemoryStream stream(std::vector<std::uint8_t>(10, 1));
+    std::array<std::uint64_t, 2> digest{};
+    EXPECT_THROW(hasher->HashData128(digest, stream), std::logic_error);
     hasher.reset();
     EXPECT_EQ(pool.PooledCount(), whileBorrowed + 1);
     // The next hasher borrows that buffer instead of allocating one.

@@ -13,7 +13,7 @@ namespace SkarnPack {
 // Runs the installer's extraction on a package file, which stands in for the
 // embedded resource, so that every package the build makes is read back once by
 // the real reader.
-int RunExtract(Arguments arguments) {
+int Extract(Arguments arguments) {
     const Options options(arguments, 0);
     if (!options.valid || options.positional.size() != 2) {
         std::fputs("usage: skarn-pack extract [--uninst] PACKAGE DIR\n", stderr);

@@ -7,7 +7,7 @@
 
 namespace SkarnPack {
 
-int RunLauncher(Arguments arguments) {
+int Launcher(Arguments arguments) {
     const Options options(arguments, 19);
     if (!options.valid || options.positional.size() != 2) {
         std::fputs("usage: skarn-pack launcher [--level N] DIR OUT\n", stderr);

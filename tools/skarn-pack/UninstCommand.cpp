@@ -7,7 +7,7 @@
 
 namespace SkarnPack {
 
-int RunUninst(Arguments arguments) {
+int Uninst(Arguments arguments) {
     const Options options(arguments, 19);
     if (!options.valid || options.positional.size() != 2) {
         std::fputs("usage: skarn-pack uninst [--level N] FILE OUT\n", stderr);

@@ -16,9 +16,11 @@ struct Command {
 
 // One row per command.
 const std::vector<Command> commands = {
-    {"launcher", "launcher [--level N] DIR OUT", SkarnPack::RunLauncher},
-    {"uninst", "uninst [--level N] FILE OUT", SkarnPack::RunUninst},
-    {"extract", "extract [--uninst] PACKAGE DIR", SkarnPack::RunExtract},
+    {"hash", "hash FILE            print FILE's XXH3-128 digest in stored byte order", SkarnPack::Hash},
+    {"demo", "demo [DIR]           demonstration: pack DIR into one zstd frame, split it back, verify", SkarnPack::Demo},
+    {"launcher", "launcher [--level N] DIR OUT    package every file under DIR as a launcher package", SkarnPack::Launcher},
+    {"uninst", "uninst [--level N] FILE OUT     make the uninstaller resource for FILE", SkarnPack::Uninst},
+    {"extract", "extract [--uninst] PACKAGE DIR  extract and verify PACKAGE into DIR with the installer's code", SkarnPack::Extract},
 };
 
 int PrintUsage() {

@@ -40,6 +40,18 @@ void WriteFile(const std::wstring& path, ZSTD::ZstdDecompressor& decompressor, s
     file.Close();
 }
 
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9, alone or with an extension, name devices
+// in any Windows folder: a file by such a name would be written to the device.
+bool IsDeviceName(std::wstring_view segment) {
+    std::wstring stem(segment.substr(0, segment.find(L'.')));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (auto& c : stem)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL") return true;
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1' &&
+           stem[3] <= L'9';
+}
+
 } // namespace
 
 void InstallLogic::CheckEntryName(const std::wstring& name) {
@@ -58,6 +70,7 @@ void InstallLogic::CheckEntryName(const std::wstring& name) {
         // Windows drops trailing dots and blanks from a path segment, so ". ", "..."
         // and ".. " would name this folder or its parent.
         if (segment.find_first_not_of(L". ") == std::wstring_view::npos) refuse("empty, \".\" or \"..\" segment");
+        if (IsDeviceName(segment)) refuse("a device name");
         if (end == std::wstring::npos) break;
         start = end + 1;
     }

@@ -150,6 +150,7 @@ TEST_F(InstallLogicTest, NamesRoundTrip) {
         {"资源/配置/默认.json", Pattern(20, 5)},                    // non-ASCII folders
         {"a/b/c/d/e/f/deep.bin", Pattern(30, 6)},                  // six levels
         {"bad\xFF.txt", Pattern(40, 7)},                           // invalid UTF-8 becomes U+FFFD
+        {"CONSOLE/com10.txt", Pattern(50, 8)},                     // only look like device names
     };
     UseResource("LAUNCHER", Package(entries));
     EXPECT_EQ(ExtractError(InstallDirectory()), "");
@@ -157,6 +158,7 @@ TEST_F(InstallLogicTest, NamesRoundTrip) {
     EXPECT_EQ(ReadFile(InstallPath() / fs::path(u8"资源/配置/默认.json")), entries[1].content);
     EXPECT_EQ(ReadFile(InstallPath() / entries[2].name), entries[2].content);
     EXPECT_EQ(ReadFile(InstallPath() / fs::path(u8"bad\uFFFD.txt")), entries[3].content);
+    EXPECT_EQ(ReadFile(InstallPath() / entries[4].name), entries[4].content);
 }
 
 TEST_F(InstallLogicTest, TrailingSeparatorGivesTheSamePaths) {
@@ -285,7 +287,8 @@ std::vector<BadPackage> BadPackages(const std::string& installPath) {
         cases.push_back({"flipped hash byte", Concat(flipped, frame), "Failed Verify " + joined("top.bin"), {"top.bin"}});
     }
     for (const std::string& name : std::vector<std::string>{"../evil", "a/../../evil", "/evil", "\\evil", "C:evil", "c:/evil", "a//b", "./a",
-                                   "a/./b", "a/", "", "a\\..\\..\\evil", ".. /evil", "a/.../b", "x:y",
+                                   "a/./b", "a/", "", "a\\..\\..\\evil", ".. /evil", "a/.../b", "x:y", "CON",
+                                   "a/nul.txt", "com1", "Lpt9.log", "aux /x",
                                    std::string("a\0b", 3)}) {
         Bytes item;
         SkarnPack::AppendString(item, name);

@@ -1,12 +1,18 @@
 // Extraction, verification and size estimate on packages made by the package
 // writer (which hashes with Debian's xxHash and compresses with libzstd) and
-// handed to the extraction code as file-backed resources.
+// handed to the extraction code as file-backed resources. Runs natively and,
+// with Windows' own path rules, under Wine.
 #include "InstallLogic.h"
 #include "PackageReader.h"
 #include "PackageWriter.h"
-#include "ResMgr.h"
+#include "FileUtil.h"
 #include "ScratchDirectory.h"
+#include "TestResources.h"
 #include "TextEncoding.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using TavlenLauncher::ResMgr;
+using TavlenLauncher::CommonLogic::FileUtil;
 using TavlenLauncher::CommonLogic::TextEncoding;
 using TavlenLauncher::Installer::InstallLogic;
 using ::testing::ElementsAre;
@@ -78,6 +84,15 @@ Bytes Package(const std::vector<TestEntry>& entries, const Bytes& trailing = {})
     return Concat(Directory(entries), SkarnPack::CompressFrame(Content(entries, trailing)));
 }
 
+std::string Utf8(const fs::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string JoinedPath(const fs::path& directory, const std::string& name) {
+    return Utf8(directory) + static_cast<char>(FileUtil::kSeparator) + name;
+}
+
 Bytes ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -103,20 +118,18 @@ std::vector<std::string> Tree(const fs::path& root) {
 
 class InstallLogicTest : public ::testing::Test {
 protected:
-    void TearDown() override { ResMgr::UnregisterAll(); }
+    void TearDown() override { SkarnTest::ClearTestResources(); }
 
     void UseResource(const std::string& name, const Bytes& bytes) {
         const auto file = scratch.Path() / (name + ".pkg");
         WriteFile(file, bytes);
-        ResMgr::RegisterFile(name, file);
+        SkarnTest::SetTestResource(name, file);
     }
 
     fs::path InstallPath() const { return scratch.Path() / "install"; }
-    std::wstring InstallDirectory() const {
-        const auto text = InstallPath().u8string();
-        return TextEncoding::Utf8ToWide(std::string(text.begin(), text.end()));
-    }
-    std::string Joined(const std::string& name) const { return InstallPath().string() + "/" + name; }
+    std::wstring InstallDirectory() const { return TextEncoding::Utf8ToWide(Utf8(InstallPath())); }
+    // The joined path as error messages show it (UTF-8).
+    std::string Joined(const std::string& name) const { return JoinedPath(InstallPath(), name); }
 
     // The message ExtractFiles fails with, or "" when it succeeds.
     std::string ExtractError(const std::wstring& directory, std::vector<float>* progress = nullptr) {
@@ -146,7 +159,7 @@ TEST_F(InstallLogicTest, ThreeEntriesAreWrittenInOrderWithProgress) {
 
 TEST_F(InstallLogicTest, NamesRoundTrip) {
     const std::vector<TestEntry> entries = {
-        {std::string(150, 'n') + "/" + std::string(150, 'm'), Pattern(10, 4)},  // a two-byte length prefix
+        {std::string(60, 'n') + "/" + std::string(70, 'm'), Pattern(10, 4)},  // a two-byte length prefix
         {"资源/配置/默认.json", Pattern(20, 5)},                    // non-ASCII folders
         {"a/b/c/d/e/f/deep.bin", Pattern(30, 6)},                  // six levels
         {"bad\xFF.txt", Pattern(40, 7)},                           // invalid UTF-8 becomes U+FFFD
@@ -167,7 +180,7 @@ TEST_F(InstallLogicTest, TrailingSeparatorGivesTheSamePaths) {
     // Flip one byte of the last hash so that the message shows the joined path.
     directory.back() ^= 0x01;
     UseResource("LAUNCHER", Concat(directory, SkarnPack::CompressFrame(Content(entries))));
-    EXPECT_EQ(ExtractError(InstallDirectory() + L"/"), "Failed Verify " + Joined("A/big"));
+    EXPECT_EQ(ExtractError(InstallDirectory() + FileUtil::kSeparator), "Failed Verify " + Joined("A/big"));
     EXPECT_EQ(ReadFile(InstallPath() / "top.bin"), entries[0].content);
 }
 
@@ -183,6 +196,8 @@ TEST_F(InstallLogicTest, EmptyPackageWritesAndDecodesNothing) {
     EXPECT_TRUE(Tree(InstallPath()).empty());
 }
 
+#if !defined(_WIN32)
+// Windows' read-only attribute is tested with the embedded packages.
 TEST_F(InstallLogicTest, ReadOnlyFileAndDirectoryAreMadeWritable) {
     const auto entries = ThreeEntries();
     UseResource("LAUNCHER", Package(entries));
@@ -196,6 +211,7 @@ TEST_F(InstallLogicTest, ReadOnlyFileAndDirectoryAreMadeWritable) {
     EXPECT_NE(fs::status(InstallPath() / "top.bin").permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_NE(fs::status(InstallPath()).permissions() & fs::perms::owner_write, fs::perms::none);
 }
+#endif
 
 TEST_F(InstallLogicTest, FrameMayStopAnywhereAfterTheLastEntry) {
     const auto entries = ThreeEntries();
@@ -216,11 +232,11 @@ struct BadPackage {
     std::vector<std::string> tree;  // the install directory afterwards
 };
 
-std::vector<BadPackage> BadPackages(const std::string& installPath) {
+std::vector<BadPackage> BadPackages(const fs::path& installPath) {
     const auto entries = ThreeEntries();
     const auto directory = Directory(entries);
     const auto frame = SkarnPack::CompressFrame(Content(entries));
-    const auto joined = [&](const std::string& name) { return installPath + "/" + name; };
+    const auto joined = [&](const std::string& name) { return JoinedPath(installPath, name); };
     std::vector<BadPackage> cases;
 
     // The directory cut at every byte: a reader error, nothing written.
@@ -298,7 +314,7 @@ std::vector<BadPackage> BadPackages(const std::string& installPath) {
 }
 
 TEST_F(InstallLogicTest, BadPackagesFailCleanly) {
-    for (const auto& bad : BadPackages(InstallPath().string())) {
+    for (const auto& bad : BadPackages(InstallPath())) {
         SCOPED_TRACE(bad.label);
         fs::remove_all(InstallPath());
         UseResource("LAUNCHER", bad.package);
@@ -331,7 +347,20 @@ TEST_F(InstallLogicTest, CreateUninstWritesAndVerifies) {
     WriteFile(source, program);
     const auto resource = scratch.Path() / "UNINST.pkg";
     SkarnPack::WriteUninstResource(resource, source, 3);
-    ResMgr::RegisterFile("UNINST", resource);
+    SkarnTest::SetTestResource("UNINST", resource);
+#if defined(_WIN32)
+    // CreateUninst rewrites the machine's reboot-time rename list, which other
+    // tests running at the same time set and restore: take turns with them.
+    const HANDLE registryTurn = CreateMutexW(nullptr, FALSE, L"SkarnTestPendingFileRenameOperations");
+    WaitForSingleObject(registryTurn, INFINITE);
+    struct Release {
+        HANDLE mutex;
+        ~Release() {
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        }
+    } release{registryTurn};
+#endif
     InstallLogic::CreateUninst(InstallDirectory());
     EXPECT_EQ(ReadFile(InstallPath() / "uninst.exe"), program);
 
@@ -393,9 +422,7 @@ TEST_F(InstallLogicTest, VerifyComparesLengthThenDigest) {
         SCOPED_TRACE(c.label);
         const auto file = scratch.Path() / "verify.bin";
         WriteFile(file, c.file);
-        const auto text = file.u8string();
-        EXPECT_EQ(InstallLogic::Verify(TextEncoding::Utf8ToWide(std::string(text.begin(), text.end())), c.size, c.hash),
-                  c.expected);
+        EXPECT_EQ(InstallLogic::Verify(TextEncoding::Utf8ToWide(Utf8(file)), c.size, c.hash), c.expected);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "TextEncoding.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace TavlenLauncher::CommonLogic {
 namespace {

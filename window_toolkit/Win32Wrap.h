@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <imm.h>
+#include <mmsystem.h>
 
 // The declarations below carry the plain names; the character-set macros of the
 // Windows headers would rename them.

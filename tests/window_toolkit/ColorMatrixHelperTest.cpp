@@ -55,6 +55,8 @@ struct ApplyCase {
     Color expected;
 };
 
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
 class ApplyColorMatrixTest : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyColorMatrixTest, GivesTheExactBytes) {

@@ -207,6 +207,8 @@ struct TabCase {
     std::vector<std::string> forwardOrder;
 };
 
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
+
 class TabOrderTest : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(TabOrderTest, TabVisitsRowsThenColumnsAndWraps) {

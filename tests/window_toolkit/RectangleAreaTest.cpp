@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(AllSixteen, AnchorPresetTest,
                                            PresetCase{AnchorPresets::StretchLeft, {10, 20, 0, 100}},
                                            PresetCase{AnchorPresets::StretchCenter, {110, 20, 0, 100}},
                                            PresetCase{AnchorPresets::StretchRight, {210, 20, 0, 100}},
-                                           PresetCase{AnchorPresets::StretchAll, {10, 20, 200, 100}}));
+                                           PresetCase{AnchorPresets::StretchAll, {10, 20, 200, 100}}),
+                         [](const auto& info) { return "Preset" + std::to_string(static_cast<int>(info.param.preset)); });
 
 TEST(RectangleArea, StretchWithNegativeDeltaInsetsBothSides) {
     Root root(10, 20, 300, 200);
@@ -109,6 +110,9 @@ struct SaturationCase {
     Vector2 pivot;
     IntRect expected;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << "preset " << static_cast<int>(c.preset); }
+void PrintTo(const SaturationCase& c, std::ostream* os) { *os << c.name; }
 
 class RootSaturationTest : public ::testing::TestWithParam<SaturationCase> {};
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Graphic.h"
+#include "ITextInputTarget.h"
 #include "NChit.h"
 #include "TestWindow.h"
 
@@ -34,6 +35,28 @@ public:
     bool OnKeyDown(EventSystem&, int vk) override {
         log->push_back("key " + std::to_string(vk));
         return vk == VK_RETURN;
+    }
+};
+
+// Stands in for the text field: records the input-method and menu calls routed to it.
+class FieldProbe : public Component, public ITextInputTarget {
+public:
+    Log* log = nullptr;
+    bool handleComposition = true;
+    void OnPointDown(EventSystem&, int, int) override {}
+    void OnPointUp(EventSystem&, bool) override {}
+    bool TabStop() const override { return true; }
+    void OnFocus(EventSystem&, bool focused) override { log->push_back(focused ? "field focus" : "field blur"); }
+    void OnChar(EventSystem&, int) override {}
+    bool OnKeyDown(EventSystem&, int) override { return false; }
+    void ClearComposition() override { log->push_back("clear composition"); }
+    bool ImeComposition(EventSystem&, std::intptr_t lParam) override {
+        log->push_back("composition " + std::to_string(lParam));
+        return handleComposition;
+    }
+    void SetImeWindowPosition(EventSystem&) override { log->push_back("place ime"); }
+    void ShowContextMenu(EventSystem&, int x, int y) override {
+        log->push_back("menu " + std::to_string(x) + "," + std::to_string(y));
     }
 };
 
@@ -199,6 +222,70 @@ TEST(BaseWindowMessages, HandlesOutsideTheMapGetFixedResults) {
     // Close falls to the default processing, which destroys the window.
     BaseWindow::WndProc(stranger, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(stranger));
+}
+
+TEST(BaseWindowMessages, ContextMenuAndInputMethodReachOnlyAFocusedField) {
+    Fixture f;
+    FieldProbe* field = f.window->rootArea.NewChild(20, 200, 100, 30)->GetOrAddComponent<FieldProbe>();
+    field->log = &f.log;
+    f.window->SetDpiScale(1.5f);
+    const auto screenOf = [&](int physicalX, int physicalY) {
+        POINT point{physicalX, physicalY};
+        ::ClientToScreen(f.window->hwnd, &point);
+        return point;
+    };
+    // The button has focus: keyboard menu and input-method messages do nothing.
+    f.window->eventSystem.EnsureFocusOn(f.probe);
+    f.Take();
+    EXPECT_EQ(f.Send(WM_CONTEXTMENU, 0, Point(-1, -1)), 0);
+    f.Send(WM_IME_COMPOSITION, 0, 5);
+    f.Send(WM_IME_ENDCOMPOSITION, 0, 0);
+    f.Send(WM_IME_NOTIFY, 5 /* IMN_OPENCANDIDATE */, 0);
+    EXPECT_TRUE(f.Take().empty());
+    // A pointer request over the field focuses it first, then shows the menu at the request's point.
+    const POINT over = screenOf(45, 315); // logical (30, 210)
+    f.window->eventSystem.dirty = false;
+    EXPECT_EQ(f.Send(WM_CONTEXTMENU, 0, Point(over.x, over.y)), 0);
+    EXPECT_TRUE(f.window->eventSystem.dirty);
+    EXPECT_EQ(f.Take(), (Log{"blur", "field focus", "menu " + std::to_string(over.x) + "," + std::to_string(over.y)}));
+    // A keyboard request places the menu at the field's bottom-left corner: (20, 230) x 1.5.
+    const POINT corner = screenOf(30, 345);
+    f.Send(WM_CONTEXTMENU, 0, Point(-1, -1));
+    EXPECT_EQ(f.Take(), (Log{"menu " + std::to_string(corner.x) + "," + std::to_string(corner.y)}));
+    // Input-method messages now reach the field.
+    EXPECT_EQ(f.Send(WM_IME_COMPOSITION, 0, 5), 0);
+    f.Send(WM_IME_ENDCOMPOSITION, 0, 0);
+    f.Send(WM_IME_STARTCOMPOSITION, 0, 0);
+    f.Send(WM_IME_NOTIFY, 3 /* IMN_CHANGECANDIDATE */, 0);
+    f.Send(WM_IME_NOTIFY, 4, 0); // other notifications are not forwarded
+    EXPECT_EQ(f.Take(), (Log{"composition 5", "clear composition", "place ime", "place ime"}));
+    // A pointer request away from any field changes nothing.
+    const POINT away = screenOf(500, 30);
+    f.Send(WM_CONTEXTMENU, 0, Point(away.x, away.y));
+    EXPECT_TRUE(f.Take().empty());
+}
+
+TEST(BaseWindowMessages, DpiChangeMovesToTheSuggestedRectAndRedraws) {
+    Fixture f;
+    DrawCounter* counter = f.window->rootArea.GetOrAddComponent<DrawCounter>();
+    RECT suggested{220, 180, 220 + 600, 180 + 450};
+    EXPECT_EQ(f.Send(0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    EXPECT_EQ(f.window->dpiScale, 1.5f);
+    EXPECT_EQ(counter->draws, 1);
+    RECT actual{};
+    ::GetWindowRect(f.window->hwnd, &actual);
+    EXPECT_EQ(actual.left, 220);
+    EXPECT_EQ(actual.top, 180);
+    EXPECT_EQ(actual.right - actual.left, 600); // 400 x 1.5, the back buffer's size
+    EXPECT_EQ(actual.bottom - actual.top, 450);
+    // A change too small to rebuild still moves and redraws.
+    Gdiplus::GpBitmap* buffer = f.window->backBuffer.get();
+    RECT moved{240, 190, 240 + 600, 190 + 450};
+    f.Send(0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&moved));
+    EXPECT_EQ(f.window->backBuffer.get(), buffer);
+    EXPECT_EQ(counter->draws, 2);
+    ::GetWindowRect(f.window->hwnd, &actual);
+    EXPECT_EQ(actual.left, 240);
 }
 
 TEST(BaseWindowLoom, ActionsFromManyThreadsRunOnceInOrderPerProducer) {

@@ -90,7 +90,11 @@ void BaseWindow::CreateWindow(const std::wstring& title) {
         throw std::runtime_error("An item with the same key has already been added.");
     }
     try {
-        SetDpiScale(static_cast<float>(Win32Wrap::GetDpiForWindow(hwnd)) / 96.0f);
+        // 0 is the query's failure answer (no window): a scale of 0 would collapse the frame.
+        const std::uint32_t dpi = Win32Wrap::GetDpiForWindow(hwnd);
+        if (dpi != 0) {
+            SetDpiScale(static_cast<float>(dpi) / 96.0f);
+        }
     } catch (...) {
         // Older systems have no per-window DPI: the window keeps scale 1.
     }

@@ -21,7 +21,7 @@ void EventSystem::ShowInputFieldContextMenu(void* hwnd, std::int16_t x, std::int
         }
         const IntRect& rect = field->Area()->Rect();
         const float left = static_cast<float>(rect.X) * scale;
-        const float bottom = static_cast<float>(rect.Y + rect.Height) * scale;
+        const float bottom = static_cast<float>(static_cast<std::int64_t>(rect.Y) + rect.Height) * scale;
         POINT point{FloatConvert::RoundToInt32(left), FloatConvert::RoundToInt32(bottom)};
         Win32Wrap::ClientToScreen(window, point);
         field->ShowContextMenu(*this, point.x, point.y);

@@ -360,4 +360,20 @@ TEST(BaseWindowLifecycle, HandleIsEnteredAtCreationAndLeavesOnDestroy) {
     EXPECT_EQ(window->destroys, 1);
 }
 
+TEST(BaseWindowLifecycle, AFailedDpiQueryKeepsScaleOne) {
+    // A window of an unregistered class gets no handle; the DPI query for it fails.
+    class Unregistered : public TestWindow {
+    public:
+        Unregistered() : TestWindow(30, 20) {}
+        std::wstring WindowClassName() const override { return L"SkarnNoSuchClass"; }
+    };
+    auto window = std::make_shared<Unregistered>();
+    window->CreateWindow(L"nothing");
+    EXPECT_EQ(window->hwnd, nullptr);
+    EXPECT_EQ(window->dpiScale, 1.0f);
+    UINT width = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(window->backBuffer.get(), &width);
+    EXPECT_EQ(width, 30u);
+}
+
 } // namespace

@@ -29,10 +29,10 @@ public:
         (void)registered;
     }
 
-    static std::shared_ptr<TestWindow> Create(int width, int height) {
+    static std::shared_ptr<TestWindow> Create(int width, int height, const std::wstring& title = L"test") {
         RegisterClassOnce();
         auto window = std::make_shared<TestWindow>(width, height);
-        window->CreateWindow(L"test");
+        window->CreateWindow(title);
         return window;
     }
 

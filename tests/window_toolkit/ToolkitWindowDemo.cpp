@@ -1,6 +1,8 @@
-// Shows a window of the toolkit for a few seconds so that a screenshot of the
-// screen can be compared with what the frame should look like.
+// Shows a window of the toolkit until a stop file appears (or a time limit passes)
+// so that a screenshot of the screen can be compared with what the frame should
+// look like. Usage: ToolkitWindowDemo SECONDS [STOP_FILE]
 #include <cstdlib>
+#include <filesystem>
 
 #include "ColorMatrixHelper.h"
 #include "RawImage.h"
@@ -36,7 +38,8 @@ UniqueGpBitmap Checkerboard(int size, int cell) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
-    auto window = TestWindow::Create(400, 300);
+    const std::filesystem::path stopFile = argc > 2 ? argv[2] : "";
+    auto window = TestWindow::Create(400, 300, L"SkarnToolkitDemo");
     RectangleArea& root = window->rootArea;
     // A half-transparent band around an opaque panel: the per-pixel alpha frame.
     Flat(&root, 245, 91, 49, 0.5f);
@@ -62,6 +65,9 @@ int main(int argc, char** argv) {
     window->ShowWindow();
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+        if (!stopFile.empty() && std::filesystem::exists(stopFile)) {
+            break;
+        }
         PumpPending();
         ::Sleep(10);
     }

@@ -9,11 +9,21 @@ demo=$2
 output=$3
 mkdir -p "$(dirname "$output")"
 rm -f "$output"
-"$wine_run" "$demo" 4 >/dev/null 2>&1 &
+stop_file="$output.stop"
+rm -f "$stop_file"
+# Wine maps the Unix root to drive Z:.
+"$wine_run" "$demo" 60 "Z:${stop_file//\//\\}" >/dev/null 2>&1 &
 demo_pid=$!
-sleep 2.5
+# Wait until the window is on the screen; its first frame is presented before it is shown.
+for _ in $(seq 1 200); do
+  xdotool search --onlyvisible --name '^SkarnToolkitDemo$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 0.5
 import -window root "$output"
+touch "$stop_file"
 wait "$demo_pid"
+rm -f "$stop_file"
 
 pixel() { convert "$output" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
 

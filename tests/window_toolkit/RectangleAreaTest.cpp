@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphic.h"
 #include "NChit.h"
 
 using namespace TavlenLauncher;
@@ -241,6 +242,34 @@ TEST(RectangleArea, CollectingAppendsInTreeOrderAndActiveOnlySkipsSubtrees) {
     std::vector<Base*> fromHidden;
     hidden->GetComponentsInChildrenActiveOnly(fromHidden);
     EXPECT_TRUE(fromHidden.empty());
+}
+
+// A drawable without drawing: what matters here is the matrix hand-over.
+class MatrixProbe : public Graphic {
+public:
+    int invalidations = 0;
+    ColorMatrix controlSeen;
+    void MatrixInvalid() override {
+        ++invalidations;
+        controlSeen = controlMatrix;
+    }
+    void Draw(Graphics&) override {}
+};
+
+TEST(RectangleArea, GraphicsAreFoundThroughTheirInterfaceAndTakeControlMatrices) {
+    RectangleArea root;
+    MatrixProbe* own = root.GetOrAddComponent<MatrixProbe>();
+    root.GetOrAddComponent<NChit>();
+    MatrixProbe* below = root.NewChild(AnchorPresets::StretchAll)->GetOrAddComponent<MatrixProbe>();
+    std::vector<IGraphic*> graphics;
+    root.GetComponentsInChildren(graphics);
+    ASSERT_EQ(graphics, (std::vector<IGraphic*>{own, below}));
+    ColorMatrix darker;
+    darker.m[0][0] = 0.6f;
+    graphics[1]->SetControlMatrix(darker);
+    EXPECT_EQ(below->invalidations, 1);
+    EXPECT_EQ(below->controlSeen, darker); // stored before the look is re-derived
+    EXPECT_EQ(own->invalidations, 0);
 }
 
 } // namespace

@@ -160,6 +160,11 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The least disturbed round: on a shared machine the minimum is the steadiest figure.
+double Best(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 void Measure(float scale) {
     Scene scene;
     auto window = std::make_shared<BenchWindow>();
@@ -186,7 +191,7 @@ void Measure(float scale) {
     GdipSetTextRenderingHint(plainGraphics, TextRenderingHintClearTypeGridFit);
     PlainFrame plain(*window);
 
-    constexpr int kRounds = 15;
+    constexpr int kRounds = 25;
     constexpr int kFramesPerRound = 10;
     std::vector<double> toolkit;
     std::vector<double> reference;
@@ -223,8 +228,12 @@ void Measure(float scale) {
     }
     const double toolkitMs = Median(toolkit) * 1000.0;
     const double plainMs = Median(reference) * 1000.0;
-    std::printf("scale %.2f (%ux%u physical): RedrawWindowContent %.3f ms, plain loop %.3f ms, ratio %.3f\n", scale,
-                width, height, toolkitMs, plainMs, toolkitMs / plainMs);
+    const double toolkitBestMs = Best(toolkit) * 1000.0;
+    const double plainBestMs = Best(reference) * 1000.0;
+    std::printf("scale %.2f (%ux%u physical): RedrawWindowContent median %.3f ms (best %.3f), plain loop median %.3f ms "
+                "(best %.3f), ratio of medians %.3f, of bests %.3f\n",
+                scale, width, height, toolkitMs, toolkitBestMs, plainMs, plainBestMs, toolkitMs / plainMs,
+                toolkitBestMs / plainBestMs);
     std::printf("           of the plain frame: drawing %.3f ms, presenting %.3f ms\n", Median(drawing) * 1000.0,
                 Median(presenting) * 1000.0);
     window->DestroyWindow();

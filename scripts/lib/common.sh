@@ -56,7 +56,9 @@ skarn_wine_start() {
     wineserver -w
     touch "$WINEPREFIX/.skarn-ready"
   fi
-  wineserver -p >/dev/null 2>&1
+  # Exits with 2 when this prefix's server is already running (an earlier start
+  # that was not stopped): that server serves just as well.
+  wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1 || true
 }
 

@@ -9,4 +9,7 @@ namespace SkarnPack {
 
 using Arguments = std::span<const char* const>;
 
+int Hash(Arguments arguments);
+int Demo(Arguments arguments);
+
 } // namespace SkarnPack

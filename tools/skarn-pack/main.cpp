@@ -16,6 +16,8 @@ struct Command {
 
 // One row per command.
 const std::vector<Command> commands = {
+    {"hash", "hash FILE            print FILE's XXH3-128 digest in stored byte order", SkarnPack::Hash},
+    {"demo", "demo [DIR]           demonstration: pack DIR into one zstd frame, split it back, verify", SkarnPack::Demo},
 };
 
 int PrintUsage() {

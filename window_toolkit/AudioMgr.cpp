@@ -1,8 +1,7 @@
 #include "AudioMgr.h"
 
 #include "ResMgr.h"
-
-#include <mmsystem.h>
+#include "Win32Wrap.h"
 
 namespace TavlenLauncher {
 
@@ -10,7 +9,7 @@ void AudioMgr::PlayVoice(const std::string& name) {
     // The cached bytes stay in place for the life of the process, so the
     // asynchronous playback may go on reading them after this returns.
     const auto& wave = ResMgr::GetWav(name);
-    PlaySoundW(reinterpret_cast<LPCWSTR>(wave.data()), nullptr, SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
+    Win32Wrap::PlaySound(wave, nullptr, SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
 }
 
 } // namespace TavlenLauncher

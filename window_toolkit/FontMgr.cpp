@@ -13,15 +13,9 @@ namespace {
 
 using namespace Gdiplus::DllExports;
 
-struct FamilyDeleter {
-    void operator()(Gdiplus::GpFontFamily* family) const { GdipDeleteFontFamily(family); }
-};
-using UniqueFamily = std::unique_ptr<Gdiplus::GpFontFamily, FamilyDeleter>;
-
-struct FontDeleter {
-    void operator()(Gdiplus::GpFont* font) const { GdipDeleteFont(font); }
-};
-using UniqueFont = std::unique_ptr<Gdiplus::GpFont, FontDeleter>;
+void DeleteFamily(Gdiplus::GpFontFamily* family) { GdipDeleteFontFamily(family); }
+using UniqueFamily = unique_any<Gdiplus::GpFontFamily, DeleteFamily>;
+using UniqueFont = UniqueGpFont;
 
 constexpr int kDefaultCharset = 1;  // DEFAULT_CHARSET; GDI+ takes the set from the family
 constexpr float kDefaultSize = 16.0f;

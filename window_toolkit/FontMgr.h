@@ -1,8 +1,6 @@
 #pragma once
 
-#include <windows.h>
-#include <objidl.h> // GDI+ needs it; the lean Windows header leaves it out
-#include <gdiplus.h>
+#include "GdiPlus.h"
 
 #include <string>
 

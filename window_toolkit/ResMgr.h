@@ -11,9 +11,7 @@
 #include <vector>
 
 #if defined(_WIN32)
-#include <windows.h>
-#include <objidl.h> // GDI+ needs it; the lean Windows header leaves it out
-#include <gdiplus.h>
+#include "GdiPlus.h"
 #endif
 
 namespace TavlenLauncher {

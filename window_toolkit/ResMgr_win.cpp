@@ -55,35 +55,23 @@ std::vector<std::uint8_t> ReadAll(Stream& stream) {
 // A font collection made from a file that names no family.
 class NoFontFamilyException : public std::exception {};
 
-class GdiplusException : public std::runtime_error {
-public:
-    GdiplusException(const char* what, Gdiplus::GpStatus status)
-        : std::runtime_error(std::string(what) + " (GDI+ status " + std::to_string(status) + ")") {}
-};
+void ReleaseStream(IStream* stream) { stream->Release(); }
+void DeleteCollection(Gdiplus::GpFontCollection* collection) {
+    Gdiplus::DllExports::GdipDeletePrivateFontCollection(&collection);
+}
 
 } // namespace
 
+// Members are destroyed in reverse order: the bitmap before the stream it reads,
+// the collection before the bytes it was made from.
 struct ResMgr::BitmapEntry {
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    IStream* source = nullptr;  // the bitmap may read from it for its whole life
-    BitmapEntry() = default;
-    BitmapEntry(const BitmapEntry&) = delete;
-    BitmapEntry& operator=(const BitmapEntry&) = delete;
-    ~BitmapEntry() {
-        if (bitmap) Gdiplus::DllExports::GdipDisposeImage(bitmap);
-        if (source) source->Release();
-    }
+    unique_any<IStream, ReleaseStream> source;
+    UniqueGpBitmap bitmap;
 };
 
 struct ResMgr::FontEntry {
-    std::vector<std::uint8_t> bytes;  // must outlive the collection
-    Gdiplus::GpFontCollection* collection = nullptr;
-    FontEntry() = default;
-    FontEntry(const FontEntry&) = delete;
-    FontEntry& operator=(const FontEntry&) = delete;
-    ~FontEntry() {
-        if (collection) Gdiplus::DllExports::GdipDeletePrivateFontCollection(&collection);
-    }
+    std::vector<std::uint8_t> bytes;
+    unique_any<Gdiplus::GpFontCollection, DeleteCollection> collection;
 };
 
 std::unique_ptr<Stream> ResMgr::GetResStream(const std::string& name) {
@@ -96,12 +84,11 @@ std::unique_ptr<Stream> ResMgr::GetResStream(const std::string& name) {
 
 std::unique_ptr<ResMgr::BitmapEntry> ResMgr::LoadBitmap(std::unique_ptr<Stream> stream) {
     auto entry = std::make_unique<BitmapEntry>();
-    entry->source = new ResourceStreamAdapter(std::move(stream));
-    const auto status = Gdiplus::DllExports::GdipCreateBitmapFromStream(entry->source, &entry->bitmap);
-    if (status != Gdiplus::Ok || !entry->bitmap) {
-        entry->bitmap = nullptr;
-        throw GdiplusException("Failed to decode the image", status);
-    }
+    entry->source.reset(new ResourceStreamAdapter(std::move(stream)));
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    const auto status = Gdiplus::DllExports::GdipCreateBitmapFromStream(entry->source.get(), &bitmap);
+    if (status == Gdiplus::Ok) entry->bitmap.reset(bitmap);
+    ThrowIfFailed(status);
     return entry;
 }
 
@@ -115,16 +102,13 @@ std::unique_ptr<ResMgr::FontEntry> ResMgr::LoadFont(std::unique_ptr<Stream> stre
     auto entry = std::make_unique<FontEntry>();
     entry->bytes = ReadAll(*stream);
     stream->Close();
-    auto status = Gdiplus::DllExports::GdipNewPrivateFontCollection(&entry->collection);
-    if (status != Gdiplus::Ok) {
-        entry->collection = nullptr;
-        throw GdiplusException("Failed to create a font collection", status);
-    }
-    status = Gdiplus::DllExports::GdipPrivateAddMemoryFont(entry->collection, entry->bytes.data(),
-                                                           static_cast<INT>(entry->bytes.size()));
-    if (status != Gdiplus::Ok) throw GdiplusException("Failed to add the font", status);
+    Gdiplus::GpFontCollection* collection = nullptr;
+    ThrowIfFailed(Gdiplus::DllExports::GdipNewPrivateFontCollection(&collection));
+    entry->collection.reset(collection);
+    ThrowIfFailed(Gdiplus::DllExports::GdipPrivateAddMemoryFont(collection, entry->bytes.data(),
+                                                                static_cast<INT>(entry->bytes.size())));
     INT families = 0;
-    status = Gdiplus::DllExports::GdipGetFontCollectionFamilyCount(entry->collection, &families);
+    const auto status = Gdiplus::DllExports::GdipGetFontCollectionFamilyCount(collection, &families);
     if (status != Gdiplus::Ok || families < 1) throw NoFontFamilyException();
     return entry;
 }
@@ -132,7 +116,7 @@ std::unique_ptr<ResMgr::FontEntry> ResMgr::LoadFont(std::unique_ptr<Stream> stre
 Gdiplus::GpBitmap* ResMgr::GetBitmap(const std::string& name) {
     // Never destroyed: the objects must outlive every user, GDI+ shutdown included.
     static auto& bitmaps = *new Cache<BitmapEntry>;
-    return Get(name, bitmaps, &LoadBitmap).bitmap;
+    return Get(name, bitmaps, &LoadBitmap).bitmap.get();
 }
 
 const std::vector<std::uint8_t>& ResMgr::GetWav(const std::string& name) {
@@ -143,7 +127,7 @@ const std::vector<std::uint8_t>& ResMgr::GetWav(const std::string& name) {
 
 Gdiplus::GpFontCollection* ResMgr::GetFont(const std::string& name) {
     static auto& fonts = *new Cache<FontEntry>;
-    return Get(name, fonts, &LoadFont).collection;
+    return Get(name, fonts, &LoadFont).collection.get();
 }
 
 } // namespace TavlenLauncher

@@ -52,7 +52,8 @@ Bytes Pattern(std::size_t length, std::uint32_t seed) {
     return bytes;
 }
 
-// The package of three entries the installer's documentation walks through.
+// A small file at the top, an empty one two folders down and a larger one in
+// between: every kind of step the extraction takes.
 std::vector<TestEntry> ThreeEntries() {
     return {{"top.bin", Pattern(5, 1)}, {"A/B/empty", {}}, {"A/big", Pattern(70000, 2)}};
 }

@@ -11,7 +11,7 @@ SKARN_PACKAGES=(
   libzstd-dev zstd libxxhash-dev xxhash
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev openssl
   googletest libbenchmark-dev
-  python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox
+  python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox time
 )
 
 skarn_log() { printf '== %s\n' "$*" >&2; }

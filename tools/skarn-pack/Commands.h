@@ -12,4 +12,11 @@ using Arguments = std::span<const char* const>;
 int Hash(Arguments arguments);
 int Demo(Arguments arguments);
 
+// launcher [--level N] DIR OUT: packages every file under DIR.
+int Launcher(Arguments arguments);
+// uninst [--level N] FILE OUT: the uninstaller resource for FILE.
+int Uninst(Arguments arguments);
+// extract [--uninst] PACKAGE DIR: the installer's own extraction, run on a file.
+int Extract(Arguments arguments);
+
 } // namespace SkarnPack

@@ -18,6 +18,9 @@ struct Command {
 const std::vector<Command> commands = {
     {"hash", "hash FILE            print FILE's XXH3-128 digest in stored byte order", SkarnPack::Hash},
     {"demo", "demo [DIR]           demonstration: pack DIR into one zstd frame, split it back, verify", SkarnPack::Demo},
+    {"launcher", "launcher [--level N] DIR OUT    package every file under DIR as a launcher package", SkarnPack::Launcher},
+    {"uninst", "uninst [--level N] FILE OUT     make the uninstaller resource for FILE", SkarnPack::Uninst},
+    {"extract", "extract [--uninst] PACKAGE DIR  extract and verify PACKAGE into DIR with the installer's code", SkarnPack::Extract},
 };
 
 int PrintUsage() {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace TavlenLauncher::CommonLogic {
+
+// Prepares directories and files of the install directory for writing.
+class FileUtil {
+public:
+    // Creates the directory and its missing parents (failures propagate), then
+    // clears its read-only attribute (failures swallowed).
+    static void EnsureDirectory(const std::wstring& path);
+
+    // Clears the read-only attribute of an existing file; never creates one and
+    // never fails.
+    static void EnsureFile(const std::wstring& path);
+
+    // Joins the install directory and a relative name with one separator, unless
+    // the directory already ends with one; a rooted name replaces the directory.
+    // Windows separates with a backslash; elsewhere the separator is a slash,
+    // since a backslash is an ordinary file-name character there.
+    static std::wstring JoinPath(std::wstring_view directory, std::wstring_view name);
+
+    // Everything before the last "\" or "/" (empty when it has neither).
+    static std::wstring DirectoryPart(std::wstring_view path);
+
+    // Starts with a slash or backslash, or with a drive letter and ":".
+    static bool IsRooted(std::wstring_view name);
+
+    static constexpr wchar_t kSeparator =
+#if defined(_WIN32)
+        L'\\';
+#else
+        L'/';
+#endif
+
+private:
+    static void ClearReadOnly(const std::wstring& path);
+};
+
+} // namespace TavlenLauncher::CommonLogic

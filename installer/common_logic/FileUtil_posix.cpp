@@ -1,0 +1,20 @@
+#include "FileUtil.h"
+
+#include "TextEncoding.h"
+
+#include <filesystem>
+
+namespace TavlenLauncher::CommonLogic {
+
+// The owner's write permission stands in for the absent read-only attribute.
+void FileUtil::ClearReadOnly(const std::wstring& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto target = TextEncoding::ToPath(path);
+    const auto status = fs::status(target, error);
+    if (error || !fs::exists(status)) return;
+    if ((status.permissions() & fs::perms::owner_write) != fs::perms::none) return;
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
+}
+
+} // namespace TavlenLauncher::CommonLogic

@@ -1,0 +1,37 @@
+#include "Commands.h"
+#include "InstallLogic.h"
+#include "Options.h"
+#include "ResMgr.h"
+#include "TextEncoding.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace SkarnPack {
+
+// Runs the installer's extraction on a package file, which stands in for the
+// embedded resource, so that every package the build makes is read back once by
+// the real reader.
+int Extract(Arguments arguments) {
+    const Options options(arguments, 0);
+    if (!options.valid || options.positional.size() != 2) {
+        std::fputs("usage: skarn-pack extract [--uninst] PACKAGE DIR\n", stderr);
+        return 2;
+    }
+    using TavlenLauncher::ResMgr;
+    using TavlenLauncher::CommonLogic::TextEncoding;
+    using TavlenLauncher::Installer::InstallLogic;
+    const std::filesystem::path package(options.positional[0]);
+    const std::wstring directory = TextEncoding::Utf8ToWide(options.positional[1]);
+    if (options.uninst) {
+        ResMgr::RegisterFile("UNINST", package);
+        InstallLogic::CreateUninst(directory);
+    } else {
+        ResMgr::RegisterFile("LAUNCHER", package);
+        InstallLogic::ExtractFiles(directory, nullptr);
+    }
+    return 0;
+}
+
+} // namespace SkarnPack

@@ -1,0 +1,74 @@
+#include "MoveFileExPendingWrap.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace TavlenLauncher {
+namespace {
+
+constexpr const wchar_t* kKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr const wchar_t* kValue = L"PendingFileRenameOperations";
+
+struct KeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+UniqueKey OpenKey(REGSAM access) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, access, &key) != ERROR_SUCCESS) return nullptr;
+    return UniqueKey(key);
+}
+
+} // namespace
+
+MoveFileExPendingWrap::MoveFileExPendingWrap() {
+    try {
+        const auto key = OpenKey(KEY_READ);
+        if (!key) return;
+        DWORD type = 0;
+        DWORD size = 0;
+        LSTATUS status = RegQueryValueExW(key.get(), kValue, nullptr, &type, nullptr, &size);
+        if (status == ERROR_FILE_NOT_FOUND) return;
+        if (status != ERROR_SUCCESS || type != REG_MULTI_SZ) {
+            readFailed = true;
+            return;
+        }
+        // The value may grow between the two queries: retry with the new size.
+        std::wstring data;
+        do {
+            data.assign(size / sizeof(wchar_t) + 1, L'\0');
+            size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+            status = RegQueryValueExW(key.get(), kValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+        } while (status == ERROR_MORE_DATA);
+        if (status != ERROR_SUCCESS || type != REG_MULTI_SZ) {
+            readFailed = true;
+            return;
+        }
+        data.resize(size / sizeof(wchar_t));
+        Load(SplitMultiString(data));
+    } catch (...) {
+        readFailed = true;
+    }
+}
+
+void MoveFileExPendingWrap::Save() {
+    if (readFailed) return;
+    try {
+        std::wstring data;
+        for (const auto& text : Strings()) {
+            data += text;
+            data.push_back(L'\0');
+        }
+        data.push_back(L'\0');
+        const auto key = OpenKey(KEY_READ | KEY_WRITE);
+        if (!key) return;
+        RegSetValueExW(key.get(), kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+    } catch (...) {
+    }
+}
+
+} // namespace TavlenLauncher

@@ -9,4 +9,10 @@ namespace SkarnPack {
 
 using Arguments = std::span<const char* const>;
 
+// config JSON OUT: encrypts the JSON document in JSON (UTF-8, a top-level object)
+// as the installer's install configuration, written compactly.
+int Config(Arguments arguments);
+// config-decode FILE: prints the document text of an install configuration.
+int ConfigDecode(Arguments arguments);
+
 } // namespace SkarnPack

@@ -16,6 +16,8 @@ struct Command {
 
 // One row per command.
 const std::vector<Command> commands = {
+    {"config", "config JSON OUT", SkarnPack::Config},
+    {"config-decode", "config-decode FILE", SkarnPack::ConfigDecode},
 };
 
 int PrintUsage() {

@@ -11,7 +11,7 @@ SKARN_PACKAGES=(
   libzstd-dev zstd libxxhash-dev xxhash
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev openssl
   googletest libbenchmark-dev
-  python3 python3-pil python3-fonttools fonts-arphic-uming sox
+  python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox
 )
 
 skarn_log() { printf '== %s\n' "$*" >&2; }
@@ -56,7 +56,9 @@ skarn_wine_start() {
     wineserver -w
     touch "$WINEPREFIX/.skarn-ready"
   fi
-  wineserver -p >/dev/null 2>&1
+  # Exits with 2 when this prefix's server is already running (an earlier start
+  # that was not stopped): that server serves just as well.
+  wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1 || true
 }
 

@@ -9,6 +9,8 @@ namespace SkarnPack {
 
 using Arguments = std::span<const char* const>;
 
+int Hash(Arguments arguments);
+int Demo(Arguments arguments);
 // config JSON OUT: encrypts the JSON document in JSON (UTF-8, a top-level object)
 // as the installer's install configuration, written compactly.
 int Config(Arguments arguments);

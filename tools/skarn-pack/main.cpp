@@ -16,8 +16,10 @@ struct Command {
 
 // One row per command.
 const std::vector<Command> commands = {
-    {"config", "config JSON OUT", SkarnPack::Config},
-    {"config-decode", "config-decode FILE", SkarnPack::ConfigDecode},
+    {"hash", "hash FILE            print FILE's XXH3-128 digest in stored byte order", SkarnPack::Hash},
+    {"demo", "demo [DIR]           demonstration: pack DIR into one zstd frame, split it back, verify", SkarnPack::Demo},
+    {"config", "config JSON OUT      encrypt the JSON object in JSON as an install configuration", SkarnPack::Config},
+    {"config-decode", "config-decode FILE   print the document text of an install configuration", SkarnPack::ConfigDecode},
 };
 
 int PrintUsage() {

@@ -1,0 +1,106 @@
+#include "ZstdDecompressor.h"
+
+#include "InvalidOperationException.h"
+#include "ZstdNative.h"
+
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace TavlenLauncher::ZSTD {
+
+namespace {
+
+std::uint32_t ChooseSize(std::uint32_t requested, std::uint32_t fallback, const char* which) {
+    if (requested == 0) return fallback;
+    if (requested > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::invalid_argument(std::string("The ZSTD ") + which + " buffer must be smaller than 2 GiB");
+    return requested;
+}
+
+} // namespace
+
+ZstdDecompressor::ZstdDecompressor(Stream& input, std::uint32_t inputBufferSize, std::uint32_t outputBufferSize)
+    : input(input) {
+    // Checked before anything is made, so that a refusal leaks nothing.
+    const std::uint32_t inputLength = ChooseSize(inputBufferSize, DefaultInputBufferSize, "input");
+    const std::uint32_t outputLength = ChooseSize(outputBufferSize, DefaultOutputBufferSize, "output");
+    context = ZSTD_createDCtx();
+    if (context == nullptr) throw InvalidOperationException("Failed to create ZSTD decompression context");
+    try {
+        inputBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(inputLength);
+        outputBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(outputLength);
+    } catch (...) {
+        ZSTD_freeDCtx(context);
+        context = nullptr;
+        throw;
+    }
+    inputBufferLength = inputLength;
+    outputBufferLength = outputLength;
+}
+
+ZstdDecompressor::~ZstdDecompressor() {
+    Dispose();
+}
+
+void ZstdDecompressor::Dispose() {
+    if (disposed) return;
+    ZSTD_freeDCtx(context);
+    context = nullptr;
+    disposed = true;
+}
+
+void ZstdDecompressor::CheckError(std::size_t code) const {
+    if (ZSTD_isError(code)) throw InvalidOperationException("ZSTD error: " + ZstdNative::ZSTD_getErrorName(code));
+}
+
+std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t count) {
+    // A freed context must not reach the library.
+    if (disposed) throw InvalidOperationException("The ZSTD decompressor was disposed");
+
+    std::int64_t written = 0;
+    bool more = true;
+    ZSTD_outBuffer outputDescriptor{outputBuffer.get(), outputBufferLength, outputFilled};
+    ZSTD_inBuffer inputDescriptor{inputBuffer.get(), inputSize, inputPos};
+
+    for (;;) {
+        // Hand out what an earlier native call decoded and nobody has taken yet.
+        std::int64_t available = static_cast<std::int64_t>(outputFilled) - outputConsumed;
+        if (available > 0) {
+            if (count > 0 && written + available > count) available = count - written;
+            output.Write(std::span<const std::uint8_t>(outputBuffer.get() + outputConsumed,
+                                                       static_cast<std::size_t>(available)));
+            outputConsumed += static_cast<std::uint32_t>(available);
+            written += available;
+            if (count > 0 && written >= count) return written;
+        }
+        if (!more) return written;
+
+        // Everything decoded so far has been handed out: start the buffer over.
+        // Both counts go back to 0 together, so that a return below for lack of
+        // input cannot leave old bytes looking undelivered for the next call.
+        outputConsumed = 0;
+        outputFilled = 0;
+        outputDescriptor.pos = 0;
+        outputDescriptor.size = outputBufferLength;
+
+        if (inputDescriptor.pos == inputDescriptor.size) {
+            const std::size_t read = input.Read(std::span<std::uint8_t>(inputBuffer.get(), inputBufferLength));
+            if (read == 0) return written;
+            inputDescriptor.size = read;
+            inputDescriptor.pos = 0;
+        }
+
+        const std::size_t result = ZstdNative::ZSTD_decompressStream(context, &outputDescriptor, &inputDescriptor);
+        inputSize = static_cast<std::uint32_t>(inputDescriptor.size);
+        inputPos = static_cast<std::uint32_t>(inputDescriptor.pos);
+        CheckError(result);
+        if (outputDescriptor.pos > std::numeric_limits<std::uint32_t>::max())
+            throw std::overflow_error("ZSTD output position does not fit in 32 bits");
+        outputFilled = static_cast<std::uint32_t>(outputDescriptor.pos);
+        if (result == 0) more = false;
+    }
+}
+
+} // namespace TavlenLauncher::ZSTD

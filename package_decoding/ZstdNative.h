@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <zstd.h>
+
+namespace TavlenLauncher::ZSTD {
+
+// The two zstd entry points whose results need a conversion. The context, the
+// buffer descriptors and the other calls are zstd's own, used directly.
+class ZstdNative {
+public:
+    static std::size_t ZSTD_decompressStream(ZSTD_DCtx* context, ZSTD_outBuffer* output, ZSTD_inBuffer* input);
+    static std::string ZSTD_getErrorName(std::size_t code);
+};
+
+} // namespace TavlenLauncher::ZSTD

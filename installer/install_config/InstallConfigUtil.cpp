@@ -1,10 +1,9 @@
 #include "InstallConfigUtil.h"
 
+#include "FileStream.h"
 #include "InstallCfgCodec.h"
 #include "Json.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -12,6 +11,8 @@
 namespace TavlenLauncher::InstallConfigUtil {
 
 namespace {
+
+using TavlenLauncher::FileStream;
 
 std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -29,19 +30,25 @@ bool FileExists(const std::filesystem::path& path) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot open " + PathText(path) + " for reading");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw std::runtime_error("cannot read " + PathText(path));
+    FileStream file(path, FileStream::Mode::Read);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const std::size_t got = file.Read(std::span(bytes).subspan(filled));
+        if (got == 0) break; // shrank while being read: keep what is there
+        filled += got;
+    }
+    bytes.resize(filled);
+    file.Close();
     return bytes;
 }
 
 void WriteWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot open " + PathText(path) + " for writing");
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + PathText(path));
+    // Opening fails before anything is truncated, so an existing file that cannot
+    // be written stays as it was.
+    FileStream file(path, FileStream::Mode::Create);
+    file.Write(bytes);
+    file.Close();
 }
 
 } // namespace

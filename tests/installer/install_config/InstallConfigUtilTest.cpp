@@ -1,3 +1,4 @@
+#include "ForeignKey.h"
 #include "InstallCfgCodec.h"
 #include "InstallConfigUtil.h"
 #include "Json.h"
@@ -148,6 +149,10 @@ TEST_F(InstallConfigUtilTest, UndecodableFiles) {
     ASSERT_EQ(good.size(), 768u);
     Bytes flipped = good;
     flipped[flipped.size() / 2] ^= 0x10;
+    const std::string plain = "{\"install\":{}}";
+    const auto foreign = InstallCfgCodec::EncodeWithKey(
+        std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()), kForeignPublicKey);
+    ASSERT_TRUE(foreign.has_value());
     const struct {
         const char* name;
         Bytes bytes;
@@ -157,6 +162,7 @@ TEST_F(InstallConfigUtilTest, UndecodableFiles) {
         {"300 bytes", Bytes(good.begin(), good.begin() + 300)},
         {"bit flipped", flipped},
         {"zeros", Bytes(512, 0)},
+        {"another key pair", *foreign},
     };
     for (const auto& c : cases) {
         const fs::path path = directory / "installConfig.ini";
@@ -197,6 +203,23 @@ TEST_F(InstallConfigUtilTest, DocumentsThatAreNoObject) {
             EXPECT_TRUE(messages.empty()) << c.name;
         }
     }
+}
+
+// Ill-formed UTF-8 inside the document becomes U+FFFD; the rest is kept.
+TEST_F(InstallConfigUtilTest, InvalidUtf8LoadsWithReplacementCharacters) {
+    const std::string plain = "{\"install\":{\"installExe\":\"a\xFF\xC3\"},\"b\":\"\xE4\xB8\xAD\"}";
+    const auto bytes = InstallCfgCodec::EncodeWithKey(
+        std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()), InstallCfgCodec::EncodeKey);
+    ASSERT_TRUE(bytes.has_value());
+    const fs::path path = directory / "installConfig.ini";
+    WriteBytes(path, *bytes);
+    const auto loaded = InstallConfigUtil::LoadInstallConfig(path, Recorder());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(messages.empty());
+    const ConfigValue* install = loaded->Find(L"install");
+    ASSERT_TRUE(install && install->IsMap());
+    EXPECT_EQ(install->AsMap().Find(L"installExe")->AsString(), (std::wstring{L'a', wchar_t(0xFFFD), wchar_t(0xFFFD)}));
+    EXPECT_EQ(loaded->Find(L"b")->AsString(), L"\u4e2d");
 }
 
 TEST_F(InstallConfigUtilTest, WorksWithoutLogCallback) {

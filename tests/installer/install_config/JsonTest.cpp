@@ -226,27 +226,42 @@ TEST(JsonHostileInput, HugeNumbersAndLongWords) {
     EXPECT_EQ(Parser::Parse(L"0." + digits.substr(0, 400) + L"e-99999"), ConfigValue(0.0));
 }
 
-// Random text over the reader's alphabet; bounded and seeded so that a failure
-// reproduces. The only acceptable failure is the reader's own exception, and
-// whatever is read must write and read back to the same text.
+// Random text over the reader's alphabet, and random edits of a valid document;
+// bounded and seeded so that a failure reproduces. The only acceptable failure is
+// the reader's own exception, and whatever is read must reach a text that reads
+// and writes back to itself after one round (a round may lose what JSON cannot
+// say: -0 reads back as the integer 0, Infinity as null).
 TEST(JsonHostileInput, RandomText) {
     static const std::wstring kAlphabet =
         std::wstring(L"{}[],:\"\\ u0123456789abcdefxX+-.eE\u00A4\u4e2d\u3000tnrul\t") + wchar_t(0xD800);
+    static const std::wstring kDocument =
+        L"{\"install\":{\"installExe\":\"U2thcm4=\",\"n\":[1,-2.5e3,true,false,null,\"\\u4e2d\\n\"]},\"v\":[[{}]]}";
     std::mt19937 random(20261212);
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::uniform_int_distribution<int> length(0, 64);
+    std::uniform_int_distribution<int> edits(1, 4);
     int read = 0;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 120000; ++i) {
         std::wstring text;
-        const int n = length(random);
-        for (int k = 0; k < n; ++k) text += kAlphabet[pick(random)];
+        if (i % 2 == 0) {
+            const int n = length(random);
+            for (int k = 0; k < n; ++k) text += kAlphabet[pick(random)];
+        } else {
+            text = kDocument;
+            for (int k = edits(random); k > 0 && !text.empty(); --k) {
+                const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
+                switch (random() % 3) {
+                case 0: text[at] = kAlphabet[pick(random)]; break;
+                case 1: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), kAlphabet[pick(random)]); break;
+                default: text.erase(at, 1); break;
+                }
+            }
+        }
         try {
             const ConfigValue value = Parser::Parse(text);
             ++read;
-            const std::wstring written = Serializer::Serialize(value);
-            if (written.find(L"Infinity") == std::wstring::npos) {
-                ASSERT_EQ(Serializer::Serialize(Parser::Parse(written)), written);
-            }
+            const std::wstring settled = Serializer::Serialize(Parser::Parse(Serializer::Serialize(value)));
+            ASSERT_EQ(Serializer::Serialize(Parser::Parse(settled)), settled);
         } catch (const JsonException&) {
         }
     }

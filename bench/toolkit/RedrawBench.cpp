@@ -1,0 +1,254 @@
+// Time of one RedrawWindowContent of a window shaped like the installer's expanded
+// window, against the same frame drawn and presented with plain drawing-library
+// calls in one loop, measured in the same run. Prints a ratio and frame times.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseWindow.h"
+#include "ColorMatrixHelper.h"
+#include "RawImage.h"
+#include "Text.h"
+
+using namespace TavlenLauncher;
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+class BenchWindow : public BaseWindow {
+public:
+    BenchWindow() : BaseWindow(752, 588) {}
+    std::wstring WindowClassName() const override { return L"SkarnRedrawBench"; }
+    int WindowWidth() const override { return 752; }
+    int WindowHeight() const override { return 588; }
+    Win32Wrap::RECT ShadowMargin() const override { return {0, 0, 0, 0}; }
+    bool OnClose(LRESULT&) override { return false; }
+    bool OnDestroy(LRESULT&) override { return false; }
+};
+
+UniqueGpBitmap Gradient(int width, int height) {
+    GpBitmap* bitmap = nullptr;
+    ThrowIfFailed(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap));
+    UniqueGpBitmap owner(bitmap);
+    GpRect rect(0, 0, width, height);
+    BitmapData data{};
+    ThrowIfFailed(GdipBitmapLockBits(bitmap, &rect, ImageLockModeWrite, PixelFormat32bppARGB, &data));
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = (x < 10 || y < 10 || x >= width - 10 || y >= height - 10) ? 0x60u : 0xFFu;
+            row[x] = (alpha << 24) | ((x * 255 / width) << 16) | ((y * 255 / height) << 8) | 0x80u;
+        }
+    }
+    GdipBitmapUnlockBits(bitmap, &data);
+    return owner;
+}
+
+struct Scene {
+    UniqueGpBitmap background = Gradient(752, 588);
+    UniqueGpBitmap icon = Gradient(48, 48);
+};
+
+void Build(BaseWindow& window, Scene& scene) {
+    RawImage* background = window.rootArea.NewChild(AnchorPresets::StretchAll)->GetOrAddComponent<RawImage>();
+    background->bitmap = scene.background.get();
+    for (int i = 0; i < 10; ++i) {
+        RectangleArea* area = window.rootArea.NewChild(40 + (i % 5) * 140, 120 + (i / 5) * 200, 96, 96);
+        RawImage* image = area->GetOrAddComponent<RawImage>();
+        image->bitmap = i % 3 == 0 ? nullptr : scene.icon.get();
+        image->colorMatrix = ColorMatrixHelper::CreateColorMatrix(200 + i * 5, 150, 100, 0.9f);
+        image->MatrixInvalid();
+        Text* label = area->NewChild(0, 100, 120, 30)->GetOrAddComponent<Text>();
+        label->text = L"Label " + std::to_wstring(i);
+        label->colorMatrix = ColorMatrixHelper::CreateColorMatrix(85, 65, 46, 1.0f);
+        label->MatrixInvalid();
+    }
+}
+
+// The same frame with plain calls: one loop over the same drawables, then the same presentation.
+struct PlainFrame {
+    struct Item {
+        GpBitmap* bitmap = nullptr;
+        GpImageAttributes* attributes = nullptr;
+        const std::wstring* text = nullptr;
+        GpSolidFill* brush = nullptr;
+        GpStringFormat* format = nullptr;
+        IntRect rect;
+    };
+    std::vector<Item> items;
+
+    explicit PlainFrame(BaseWindow& window) {
+        std::vector<IGraphic*> graphics;
+        window.rootArea.GetComponentsInChildrenActiveOnly(graphics);
+        for (IGraphic* graphic : graphics) {
+            Item item;
+            item.rect = graphic->Area()->Rect();
+            if (auto* image = dynamic_cast<RawImage*>(graphic)) {
+                item.bitmap = image->bitmap != nullptr ? image->bitmap : RawImage::DefaultBitmap();
+                item.attributes = image->imageAttributes.get();
+            } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+                item.text = &text->text;
+                item.brush = text->brush.get();
+                item.format = text->stringFormat.get();
+            }
+            items.push_back(item);
+        }
+    }
+
+    void Draw(HWND hwnd, GpBitmap* buffer, GpGraphics* graphics) {
+        DrawOnly(graphics);
+        Present(hwnd, buffer);
+    }
+
+    void DrawOnly(GpGraphics* graphics) {
+        GdipGraphicsClear(graphics, 0x00FFFFFF);
+        for (const Item& item : items) {
+            if (item.bitmap != nullptr) {
+                UINT w = 0;
+                UINT h = 0;
+                GdipGetImageWidth(item.bitmap, &w);
+                GdipGetImageHeight(item.bitmap, &h);
+                GdipDrawImageRectRectI(graphics, item.bitmap, item.rect.X, item.rect.Y, item.rect.Width,
+                                       item.rect.Height, 0, 0, static_cast<INT>(w), static_cast<INT>(h), UnitPixel,
+                                       item.attributes, nullptr, nullptr);
+            } else {
+                const RectF layout(static_cast<REAL>(item.rect.X), static_cast<REAL>(item.rect.Y),
+                                   static_cast<REAL>(item.rect.Width), static_cast<REAL>(item.rect.Height));
+                GdipDrawString(graphics, item.text->c_str(), static_cast<INT>(item.text->size()), Text::DefaultFont(),
+                               &layout, item.format, item.brush);
+            }
+        }
+    }
+
+    static void Present(HWND hwnd, GpBitmap* buffer) {
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP exported = nullptr;
+        GdipCreateHBITMAPFromBitmap(buffer, &exported, 0);
+        HGDIOBJ previous = ::SelectObject(memory, exported);
+        UINT w = 0;
+        UINT h = 0;
+        GdipGetImageWidth(buffer, &w);
+        GdipGetImageHeight(buffer, &h);
+        SIZE size{static_cast<LONG>(w), static_cast<LONG>(h)};
+        POINT source{0, 0};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::UpdateLayeredWindow(hwnd, screen, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
+        ::SelectObject(memory, previous);
+        ::DeleteObject(exported);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+    }
+};
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    ::QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The least disturbed round: on a shared machine the minimum is the steadiest figure.
+double Best(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+void Measure(float scale) {
+    Scene scene;
+    auto window = std::make_shared<BenchWindow>();
+    window->CreateWindow(L"bench");
+    window->SetDpiScale(scale);
+    Build(*window, scene);
+    window->ShowWindow();
+
+    // The plain loop draws into its own buffer of the same size and transform.
+    UINT width = 0;
+    UINT height = 0;
+    GdipGetImageWidth(window->backBuffer.get(), &width);
+    GdipGetImageHeight(window->backBuffer.get(), &height);
+    GpBitmap* plainBuffer = nullptr;
+    ThrowIfFailed(GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
+                                            PixelFormat32bppARGB, nullptr, &plainBuffer));
+    UniqueGpBitmap plainOwner(plainBuffer);
+    GpGraphics* plainGraphics = nullptr;
+    ThrowIfFailed(GdipGetImageGraphicsContext(plainBuffer, &plainGraphics));
+    UniqueGpGraphics plainGraphicsOwner(plainGraphics);
+    GdipScaleWorldTransform(plainGraphics, scale, scale, MatrixOrderPrepend);
+    GdipSetInterpolationMode(plainGraphics, InterpolationModeNearestNeighbor);
+    GdipSetPixelOffsetMode(plainGraphics, PixelOffsetModeHalf);
+    GdipSetTextRenderingHint(plainGraphics, TextRenderingHintClearTypeGridFit);
+    PlainFrame plain(*window);
+
+    constexpr int kRounds = 25;
+    constexpr int kFramesPerRound = 10;
+    std::vector<double> toolkit;
+    std::vector<double> reference;
+    for (int warm = 0; warm < 3; ++warm) {
+        window->RedrawWindowContent();
+        plain.Draw(window->hwnd, plainBuffer, plainGraphics);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            window->RedrawWindowContent();
+        }
+        toolkit.push_back((Now() - start) / kFramesPerRound);
+        start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            plain.Draw(window->hwnd, plainBuffer, plainGraphics);
+        }
+        reference.push_back((Now() - start) / kFramesPerRound);
+    }
+    // Where the time goes: drawing alone, and presentation alone.
+    std::vector<double> drawing;
+    std::vector<double> presenting;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            plain.DrawOnly(plainGraphics);
+        }
+        drawing.push_back((Now() - start) / kFramesPerRound);
+        start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            PlainFrame::Present(window->hwnd, plainBuffer);
+        }
+        presenting.push_back((Now() - start) / kFramesPerRound);
+    }
+    const double toolkitMs = Median(toolkit) * 1000.0;
+    const double plainMs = Median(reference) * 1000.0;
+    const double toolkitBestMs = Best(toolkit) * 1000.0;
+    const double plainBestMs = Best(reference) * 1000.0;
+    std::printf("scale %.2f (%ux%u physical): RedrawWindowContent median %.3f ms (best %.3f), plain loop median %.3f ms "
+                "(best %.3f), ratio of medians %.3f, of bests %.3f\n",
+                scale, width, height, toolkitMs, toolkitBestMs, plainMs, plainBestMs, toolkitMs / plainMs,
+                toolkitBestMs / plainBestMs);
+    std::printf("           of the plain frame: drawing %.3f ms, presenting %.3f ms\n", Median(drawing) * 1000.0,
+                Median(presenting) * 1000.0);
+    window->DestroyWindow();
+}
+
+} // namespace
+
+int main() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(WNDCLASSEXW);
+    windowClass.lpfnWndProc = &BaseWindow::WndProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SkarnRedrawBench";
+    Win32Wrap::RegisterClassExW(windowClass);
+    Measure(1.0f);
+    Measure(2.0f);
+    return 0;
+}

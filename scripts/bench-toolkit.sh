@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Toolkit drawing benchmark: one frame of the toolkit against the same frame drawn
+# with plain drawing-library calls, both under Wine on a private Xvfb display.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+cd "$SKARN_ROOT"
+
+skarn_build win >/dev/null
+
+cleanup() {
+  skarn_wine_stop
+  skarn_xvfb_stop
+}
+trap cleanup EXIT
+
+skarn_xvfb_start
+skarn_wine_start "$SKARN_ROOT/build/win"
+wine "$SKARN_ROOT/build/win/bench/toolkit/ToolkitRedrawBench.exe"

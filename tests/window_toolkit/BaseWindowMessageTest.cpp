@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Graphic.h"
+#include "ITextInputTarget.h"
+#include "NChit.h"
+#include "TestWindow.h"
+
+using namespace TavlenLauncher;
+using namespace TavlenLauncher::Testing;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Probe : public Component, public IPoniterMove, public IFocusable {
+public:
+    Log* log = nullptr;
+    void OnMouseEnter(EventSystem&) override { log->push_back("enter"); }
+    void OnMouseExit(EventSystem&) override { log->push_back("exit"); }
+    void OnMouseMove(EventSystem&, int x, int y) override {
+        log->push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void OnPointDown(EventSystem&, int x, int y) override {
+        log->push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void OnPointUp(EventSystem&, bool inside) override { log->push_back(inside ? "up in" : "up out"); }
+    bool TabStop() const override { return true; }
+    void OnFocus(EventSystem&, bool focused) override { log->push_back(focused ? "focus" : "blur"); }
+    void OnChar(EventSystem&, int ch) override { log->push_back("char " + std::to_string(ch)); }
+    bool OnKeyDown(EventSystem&, int vk) override {
+        log->push_back("key " + std::to_string(vk));
+        return vk == VK_RETURN;
+    }
+};
+
+// Stands in for the text field: records the input-method and menu calls routed to it.
+class FieldProbe : public Component, public ITextInputTarget {
+public:
+    Log* log = nullptr;
+    bool handleComposition = true;
+    void OnPointDown(EventSystem&, int, int) override {}
+    void OnPointUp(EventSystem&, bool) override {}
+    bool TabStop() const override { return true; }
+    void OnFocus(EventSystem&, bool focused) override { log->push_back(focused ? "field focus" : "field blur"); }
+    void OnChar(EventSystem&, int) override {}
+    bool OnKeyDown(EventSystem&, int) override { return false; }
+    void ClearComposition() override { log->push_back("clear composition"); }
+    bool ImeComposition(EventSystem&, std::intptr_t lParam) override {
+        log->push_back("composition " + std::to_string(lParam));
+        return handleComposition;
+    }
+    void SetImeWindowPosition(EventSystem&) override { log->push_back("place ime"); }
+    void ShowContextMenu(EventSystem&, int x, int y) override {
+        log->push_back("menu " + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+// Counts its draws: tells whether a repaint happened.
+class DrawCounter : public Graphic {
+public:
+    int draws = 0;
+    void MatrixInvalid() override {}
+    void Draw(Graphics&) override { ++draws; }
+};
+
+LPARAM Point(int x, int y) {
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                               static_cast<std::uint16_t>(x));
+}
+
+struct Fixture {
+    std::shared_ptr<TestWindow> window = TestWindow::Create(400, 300);
+    Log log;
+    Probe* probe = nullptr;
+    Fixture() {
+        probe = window->rootArea.NewChild(100, 50, 100, 50)->GetOrAddComponent<Probe>();
+        probe->log = &log;
+    }
+    ~Fixture() {
+        if (::IsWindow(window->hwnd)) {
+            window->DestroyWindow();
+        }
+    }
+    LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) { return BaseWindow::WndProc(window->hwnd, msg, wParam, lParam); }
+    Log Take() {
+        Log taken;
+        taken.swap(log);
+        return taken;
+    }
+};
+
+TEST(BaseWindowMessages, MousePointsAreConvertedToLogicalPixelsHalvesToEven) {
+    Fixture f;
+    f.window->SetDpiScale(2.0f);
+    // (301, 151) / 2 = (150.5, 75.5) -> (150, 76).
+    EXPECT_EQ(f.Send(WM_MOUSEMOVE, 0, Point(301, 151)), 0);
+    EXPECT_EQ(f.Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(301, 151)), 0);
+    EXPECT_EQ(f.Send(WM_LBUTTONUP, 0, Point(303, 153)), 0);
+    EXPECT_EQ(f.Take(), (Log{"enter", "move 150,76", "down 150,76", "up in", "focus"}));
+    EXPECT_EQ(f.window->eventSystem.Focused(), static_cast<IFocusable*>(f.probe));
+}
+
+TEST(BaseWindowMessages, KeysAndCharactersReachTheFocusedComponent) {
+    Fixture f;
+    f.window->eventSystem.EnsureFocusOn(f.probe);
+    f.Take();
+    EXPECT_EQ(f.Send(WM_KEYDOWN, VK_RETURN, 0), 0);
+    f.Send(WM_KEYDOWN, 'A', 0);
+    struct CharCase {
+        WPARAM wParam;
+        Log expected;
+    } cases[] = {
+        {0xE3C4, {"char 20320"}},     // GBK C4 E3 is U+4F60
+        {0x7FC4, {"char 32708"}},     // trail byte 0x7F: not a pair, delivered unchanged
+        {0xE9, {"char 233"}},         // a single byte
+        {0x3FC4, {"char 16324"}},     // trail below 0x40
+        {0xE380, {"char 58240"}},     // lead below 0x81
+    };
+    EXPECT_EQ(f.Take(), (Log{"key 13", "key 65"}));
+    for (const CharCase& c : cases) {
+        f.window->eventSystem.dirty = false;
+        f.Send(WM_CHAR, c.wParam, 0);
+        EXPECT_EQ(f.Take(), c.expected) << std::hex << c.wParam;
+        EXPECT_TRUE(f.window->eventSystem.dirty);
+    }
+}
+
+TEST(BaseWindowMessages, CaptionHitTestAnswersOnlyForTheDeepestAreaItself) {
+    Fixture f;
+    RectangleArea* caption = f.window->rootArea.NewChild(0, 0, 400, 40);
+    caption->GetOrAddComponent<NChit>();
+    RectangleArea* closeButton = caption->NewChild(370, 5, 20, 20); // inside the caption, but its own area
+    (void)closeButton;
+    f.window->SetDpiScale(1.25f);
+    const auto screen = [&](int logicalX, int logicalY) {
+        POINT point{static_cast<LONG>(logicalX * 1.25f), static_cast<LONG>(logicalY * 1.25f)};
+        ::ClientToScreen(f.window->hwnd, &point);
+        return Point(point.x, point.y);
+    };
+    f.Send(WM_MOUSEMOVE, 0, Point(150 * 5 / 4, 60 * 5 / 4)); // hover the probe
+    f.Take();
+    f.window->eventSystem.dirty = false;
+    EXPECT_EQ(f.Send(WM_NCHITTEST, 0, screen(20, 20)), HTCAPTION);
+    EXPECT_EQ(f.Take(), (Log{"exit"}));
+    EXPECT_EQ(f.Send(WM_NCHITTEST, 0, screen(380, 10)), HTCLIENT);
+    EXPECT_EQ(f.Send(WM_NCHITTEST, 0, screen(20, 200)), HTCLIENT);
+    EXPECT_FALSE(f.window->eventSystem.dirty); // posts and marks nothing
+}
+
+TEST(BaseWindowMessages, DeactivationDropsStateUnlessMinimising) {
+    Fixture f;
+    f.Send(WM_MOUSEMOVE, 0, Point(150, 60));
+    f.window->eventSystem.EnsureFocusOn(f.probe);
+    f.Take();
+    EXPECT_EQ(f.Send(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0), 0); // minimised: kept
+    EXPECT_TRUE(f.Take().empty());
+    EXPECT_EQ(f.Send(WM_ACTIVATE, WA_INACTIVE, 0), 0);
+    EXPECT_EQ(f.Take(), (Log{"blur", "exit"}));
+    f.Send(WM_MOUSEMOVE, 0, Point(150, 60));
+    f.Take();
+    EXPECT_EQ(f.Send(0x02A3 /* WM_MOUSELEAVE */, 0, 0), 0);
+    EXPECT_EQ(f.Take(), (Log{"exit"}));
+    EXPECT_FALSE(f.window->mouseTracking);
+}
+
+TEST(BaseWindowMessages, RedrawRepaintsOnlyWhenDirtyAndClearsTheFlag) {
+    Fixture f;
+    DrawCounter* counter = f.window->rootArea.GetOrAddComponent<DrawCounter>();
+    f.window->eventSystem.dirty = false;
+    EXPECT_EQ(f.Send(BaseWindow::WM_APP_REDRAW, 0, 0), 0);
+    EXPECT_EQ(counter->draws, 0);
+    f.window->eventSystem.dirty = true;
+    f.Send(BaseWindow::WM_APP_REDRAW, 0, 0);
+    EXPECT_EQ(counter->draws, 1);
+    EXPECT_FALSE(f.window->eventSystem.dirty);
+    f.Send(BaseWindow::WM_APP_REDRAW, 0, 0);
+    EXPECT_EQ(counter->draws, 1);
+    // Input handlers post a repaint request; the pump coalesces them into one frame.
+    f.Send(WM_MOUSEMOVE, 0, Point(150, 60));
+    f.window->eventSystem.dirty = true;
+    PumpPending();
+    EXPECT_EQ(counter->draws, 2);
+}
+
+TEST(BaseWindowMessages, CloseAndDestroyGoThroughTheHooks) {
+    Fixture f;
+    EXPECT_EQ(f.Send(WM_CLOSE, 0, 0), 7);
+    EXPECT_EQ(f.window->closes, 1);
+    EXPECT_TRUE(::IsWindow(f.window->hwnd));
+    f.window->handleClose = false; // default processing destroys the window
+    f.Send(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(f.window->hwnd));
+    EXPECT_EQ(f.window->destroys, 1);
+    EXPECT_EQ(BaseWindow::FromHandle(f.window->hwnd), nullptr);
+}
+
+TEST(BaseWindowMessages, HandlesOutsideTheMapGetFixedResults) {
+    TestWindow::RegisterClassOnce();
+    // A window of the toolkit's class that was never entered in the map.
+    HWND stranger = ::CreateWindowExW(WS_EX_LAYERED, TestWindow::ClassName, L"", WS_POPUP, 200, 200, 100, 100, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_EQ(BaseWindow::FromHandle(stranger), nullptr);
+    const auto hitAtClientY = [&](int y) {
+        POINT point{10, y};
+        ::ClientToScreen(stranger, &point);
+        return BaseWindow::WndProc(stranger, WM_NCHITTEST, 0, Point(point.x, point.y));
+    };
+    EXPECT_EQ(hitAtClientY(50), HTCAPTION);
+    EXPECT_EQ(hitAtClientY(-20), HTCAPTION);
+    EXPECT_EQ(hitAtClientY(51), HTCLIENT);
+    for (UINT msg : {UINT{WM_MOUSEMOVE}, UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_ACTIVATE}, UINT{WM_ENABLE},
+                     UINT{WM_CONTEXTMENU}, UINT{0x02A3}, UINT{0x02E0}, BaseWindow::WM_APP_LOOM,
+                     BaseWindow::WM_APP_REDRAW}) {
+        EXPECT_EQ(BaseWindow::WndProc(stranger, msg, 0, 0), 0) << msg;
+    }
+    // Close falls to the default processing, which destroys the window.
+    BaseWindow::WndProc(stranger, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(stranger));
+}
+
+TEST(BaseWindowMessages, ContextMenuAndInputMethodReachOnlyAFocusedField) {
+    Fixture f;
+    FieldProbe* field = f.window->rootArea.NewChild(20, 200, 100, 30)->GetOrAddComponent<FieldProbe>();
+    field->log = &f.log;
+    f.window->SetDpiScale(1.5f);
+    const auto screenOf = [&](int physicalX, int physicalY) {
+        POINT point{physicalX, physicalY};
+        ::ClientToScreen(f.window->hwnd, &point);
+        return point;
+    };
+    // The button has focus: keyboard menu and input-method messages do nothing.
+    f.window->eventSystem.EnsureFocusOn(f.probe);
+    f.Take();
+    EXPECT_EQ(f.Send(WM_CONTEXTMENU, 0, Point(-1, -1)), 0);
+    f.Send(WM_IME_COMPOSITION, 0, 5);
+    f.Send(WM_IME_ENDCOMPOSITION, 0, 0);
+    f.Send(WM_IME_NOTIFY, 5 /* IMN_OPENCANDIDATE */, 0);
+    EXPECT_TRUE(f.Take().empty());
+    // A pointer request over the field focuses it first, then shows the menu at the request's point.
+    const POINT over = screenOf(45, 315); // logical (30, 210)
+    f.window->eventSystem.dirty = false;
+    EXPECT_EQ(f.Send(WM_CONTEXTMENU, 0, Point(over.x, over.y)), 0);
+    EXPECT_TRUE(f.window->eventSystem.dirty);
+    EXPECT_EQ(f.Take(), (Log{"blur", "field focus", "menu " + std::to_string(over.x) + "," + std::to_string(over.y)}));
+    // A keyboard request places the menu at the field's bottom-left corner: (20, 230) x 1.5.
+    const POINT corner = screenOf(30, 345);
+    f.Send(WM_CONTEXTMENU, 0, Point(-1, -1));
+    EXPECT_EQ(f.Take(), (Log{"menu " + std::to_string(corner.x) + "," + std::to_string(corner.y)}));
+    // Input-method messages now reach the field.
+    EXPECT_EQ(f.Send(WM_IME_COMPOSITION, 0, 5), 0);
+    f.Send(WM_IME_ENDCOMPOSITION, 0, 0);
+    f.Send(WM_IME_STARTCOMPOSITION, 0, 0);
+    f.Send(WM_IME_NOTIFY, 3 /* IMN_CHANGECANDIDATE */, 0);
+    f.Send(WM_IME_NOTIFY, 4, 0); // other notifications are not forwarded
+    EXPECT_EQ(f.Take(), (Log{"composition 5", "clear composition", "place ime", "place ime"}));
+    // A pointer request away from any field changes nothing.
+    const POINT away = screenOf(500, 30);
+    f.Send(WM_CONTEXTMENU, 0, Point(away.x, away.y));
+    EXPECT_TRUE(f.Take().empty());
+}
+
+TEST(BaseWindowMessages, DpiChangeMovesToTheSuggestedRectAndRedraws) {
+    Fixture f;
+    DrawCounter* counter = f.window->rootArea.GetOrAddComponent<DrawCounter>();
+    RECT suggested{220, 180, 220 + 600, 180 + 450};
+    EXPECT_EQ(f.Send(0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    EXPECT_EQ(f.window->dpiScale, 1.5f);
+    EXPECT_EQ(counter->draws, 1);
+    RECT actual{};
+    ::GetWindowRect(f.window->hwnd, &actual);
+    EXPECT_EQ(actual.left, 220);
+    EXPECT_EQ(actual.top, 180);
+    EXPECT_EQ(actual.right - actual.left, 600); // 400 x 1.5, the back buffer's size
+    EXPECT_EQ(actual.bottom - actual.top, 450);
+    // A change too small to rebuild still moves and redraws.
+    Gdiplus::GpBitmap* buffer = f.window->backBuffer.get();
+    RECT moved{240, 190, 240 + 600, 190 + 450};
+    f.Send(0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&moved));
+    EXPECT_EQ(f.window->backBuffer.get(), buffer);
+    EXPECT_EQ(counter->draws, 2);
+    ::GetWindowRect(f.window->hwnd, &actual);
+    EXPECT_EQ(actual.left, 240);
+}
+
+TEST(BaseWindowLoom, ActionsFromManyThreadsRunOnceInOrderPerProducer) {
+    auto window = TestWindow::Create(50, 50);
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 500;
+    std::vector<std::vector<int>> seen(kProducers);
+    int total = 0;
+    const DWORD uiThread = ::GetCurrentThreadId();
+    std::atomic<int> wrongThread{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&, p] {
+            for (int i = 0; i < kPerProducer; ++i) {
+                window->AddLoom([&, p, i] {
+                    if (::GetCurrentThreadId() != uiThread) {
+                        ++wrongThread;
+                    }
+                    seen[p].push_back(i);
+                    ++total;
+                });
+            }
+        });
+    }
+    for (auto& producer : producers) {
+        producer.join();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return total == kProducers * kPerProducer; }));
+    PumpPending();
+    EXPECT_EQ(total, kProducers * kPerProducer);
+    EXPECT_EQ(wrongThread, 0);
+    for (int p = 0; p < kProducers; ++p) {
+        ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(kPerProducer));
+        for (int i = 0; i < kPerProducer; ++i) {
+            ASSERT_EQ(seen[p][i], i) << "producer " << p;
+        }
+    }
+    window->DestroyWindow();
+}
+
+TEST(BaseWindowLoom, NestedAdditionsRunInTheSameDrainAndNullIsSkipped) {
+    auto window = TestWindow::Create(50, 50);
+    std::vector<std::string> order;
+    window->AddLoom([&] {
+        order.push_back("first");
+        window->AddLoom([&] { order.push_back("nested"); });
+    });
+    window->AddLoom(nullptr);
+    window->AddLoom([&] { order.push_back("second"); });
+    window->DoLoom();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "nested"}));
+    PumpPending(); // the remaining loom messages find the queue empty
+    EXPECT_EQ(order.size(), 3u);
+    window->DestroyWindow();
+}
+
+TEST(BaseWindowLifecycle, HandleIsEnteredAtCreationAndLeavesOnDestroy) {
+    auto window = TestWindow::Create(80, 60);
+    EXPECT_EQ(BaseWindow::FromHandle(window->hwnd), window);
+    // Whatever the system's DPI, the scale is DPI / 96, or stays 1 where it cannot be asked.
+    const UINT dpi = [&] {
+        try {
+            return Win32Wrap::GetDpiForWindow(window->hwnd);
+        } catch (const EntryPointNotFoundException&) {
+            return 96u;
+        }
+    }();
+    EXPECT_EQ(window->dpiScale, dpi / 96.0f);
+    HWND handle = window->hwnd;
+    window->DestroyWindow();
+    EXPECT_EQ(BaseWindow::FromHandle(handle), nullptr);
+    EXPECT_EQ(window->destroys, 1);
+}
+
+TEST(BaseWindowLifecycle, AFailedDpiQueryKeepsScaleOne) {
+    // A window of an unregistered class gets no handle; the DPI query for it fails.
+    class Unregistered : public TestWindow {
+    public:
+        Unregistered() : TestWindow(30, 20) {}
+        std::wstring WindowClassName() const override { return L"SkarnNoSuchClass"; }
+    };
+    auto window = std::make_shared<Unregistered>();
+    window->CreateWindow(L"nothing");
+    EXPECT_EQ(window->hwnd, nullptr);
+    EXPECT_EQ(window->dpiScale, 1.0f);
+    UINT width = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(window->backBuffer.get(), &width);
+    EXPECT_EQ(width, 30u);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseWindow.h"
+
+namespace TavlenLauncher::Testing {
+
+// A plain window of the toolkit: its size is chosen by the test; close and destroy
+// are left to the default processing unless the test records them.
+class TestWindow : public BaseWindow {
+public:
+    static constexpr const wchar_t* ClassName = L"SkarnToolkitTestWindow";
+
+    TestWindow(int width, int height) : BaseWindow(width, height), width(width), height(height) {}
+
+    static void RegisterClassOnce() {
+        static const bool registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof(WNDCLASSEXW);
+            windowClass.lpfnWndProc = &BaseWindow::WndProc;
+            windowClass.hInstance = ::GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = ClassName;
+            windowClass.hIconSm = BaseWindow::hIcon();
+            return Win32Wrap::RegisterClassExW(windowClass) != 0;
+        }();
+        (void)registered;
+    }
+
+    static std::shared_ptr<TestWindow> Create(int width, int height, const std::wstring& title = L"test") {
+        RegisterClassOnce();
+        auto window = std::make_shared<TestWindow>(width, height);
+        window->CreateWindow(title);
+        return window;
+    }
+
+    std::wstring WindowClassName() const override { return ClassName; }
+    int WindowWidth() const override { return width; }
+    int WindowHeight() const override { return height; }
+    Win32Wrap::RECT ShadowMargin() const override { return {10, 10, 10, 10}; }
+    bool OnClose(LRESULT& result) override {
+        closes++;
+        result = 7;
+        return handleClose;
+    }
+    bool OnDestroy(LRESULT& result) override {
+        destroys++;
+        result = 0;
+        return false;
+    }
+
+    int width;
+    int height;
+    bool handleClose = true;
+    int closes = 0;
+    int destroys = 0;
+};
+
+// Runs the thread's messages until the condition holds or about five seconds passed.
+template <class Condition> bool PumpUntil(Condition condition) {
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (condition()) {
+            break;
+        }
+        if (::GetTickCount() - start > 5000) {
+            return false;
+        }
+        ::Sleep(1);
+    }
+    return true;
+}
+
+inline void PumpPending() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+} // namespace TavlenLauncher::Testing

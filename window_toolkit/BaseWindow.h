@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Win32Wrap.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "ColorMatrix.h"
+#include "EventSystem.h"
+#include "GdiPlus.h"
+#include "Graphics.h"
+#include "RectangleArea.h"
+
+namespace TavlenLauncher {
+
+using Action = std::function<void()>;
+
+// A borderless layered top-level window, painted off-screen and presented with
+// per-pixel alpha. Windows are shared between the window map and their creators.
+class BaseWindow : public std::enable_shared_from_this<BaseWindow> {
+public:
+    static constexpr UINT WM_APP_LOOM = 0x8001;
+    static constexpr UINT WM_APP_REDRAW = 0x8002;
+
+    BaseWindow(const BaseWindow&) = delete;
+    BaseWindow& operator=(const BaseWindow&) = delete;
+    virtual ~BaseWindow();
+
+    virtual std::wstring WindowClassName() const = 0;
+    virtual int WindowWidth() const = 0;
+    virtual int WindowHeight() const = 0;
+    virtual Win32Wrap::RECT ShadowMargin() const = 0;
+    // True when handled; result is then what the window procedure answers.
+    virtual bool OnClose(LRESULT& result) = 0;
+    virtual bool OnDestroy(LRESULT& result) = 0;
+
+    void CreateWindow(const std::wstring& title);
+    void ShowWindow();
+    void CloseWindow();
+    void MinWindow();
+    void DestroyWindow();
+    // Any thread.
+    void AddLoom(Action action);
+    void DoLoom();
+    void OnResizeWindow();
+    void SetDpiScale(float scale);
+    void OnEnable(bool enabled);
+    void RedrawWindowContent();
+    void StartMouseTracking();
+
+    static HICON hIcon();
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The live window for a handle, or null.
+    static std::shared_ptr<BaseWindow> FromHandle(HWND hwnd);
+
+    // The physical size of a logical length at a scale: rounded half to even, at least 1.
+    static int PhysicalLength(int logical, float scale);
+
+    UniqueGpBitmap backBuffer;
+    std::unique_ptr<Graphics> bufferGraphics;
+    RectangleArea rootArea;
+    EventSystem eventSystem;
+    ColorMatrix disabledMatrix;
+    HWND hwnd = nullptr;
+    float dpiScale = 1.0f;
+    bool mouseTracking = false;
+
+protected:
+    // The logical size the first back buffer is built with; a constructor cannot
+    // reach the subclass's WindowWidth and WindowHeight yet.
+    BaseWindow(int logicalWidth, int logicalHeight);
+
+private:
+    void Rebuild(int logicalWidth, int logicalHeight);
+    void PostRedraw();
+    void ProcessChar(int ch);
+
+    std::mutex loomLock;
+    std::deque<Action> loomQueue;
+
+    static std::unordered_map<HWND, std::shared_ptr<BaseWindow>> windowMap;
+};
+
+} // namespace TavlenLauncher

@@ -1,0 +1,56 @@
+#include "Text.h"
+
+#include <array>
+
+#include "ColorMatrixHelper.h"
+#include "Graphics.h"
+#include "RectangleArea.h"
+
+namespace TavlenLauncher {
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+Text::Text() {
+    GpSolidFill* newBrush = nullptr;
+    ThrowIfFailed(GdipCreateSolidFill(0xFFFFFFFF, &newBrush));
+    brush.reset(newBrush);
+    GpStringFormat* generic = nullptr;
+    ThrowIfFailed(GdipStringFormatGetGenericTypographic(&generic));
+    // The generic format is shared by the library; builders change alignments on a private copy.
+    GpStringFormat* copy = nullptr;
+    ThrowIfFailed(GdipCloneStringFormat(generic, &copy));
+    stringFormat.reset(copy);
+}
+
+void Text::MatrixInvalid() {
+    const std::array<ColorMatrix, 2> matrices{controlMatrix, colorMatrix};
+    const Color color = ColorMatrixHelper::ApplyColorMatrixDirectly(Color::FromArgb(0xFFFFFFFFu), matrices);
+    ThrowIfFailed(GdipSetSolidFillColor(brush.get(), color.ToArgb()));
+}
+
+void Text::Draw(Graphics& g) {
+    const RectangleArea* area = Area();
+    const IntRect rect = area != nullptr ? area->Rect() : IntRect{};
+    const RectF layout(static_cast<REAL>(rect.X), static_cast<REAL>(rect.Y), static_cast<REAL>(rect.Width),
+                       static_cast<REAL>(rect.Height));
+    GpFont* drawFont = font != nullptr ? font : DefaultFont();
+    ThrowIfFailed(GdipDrawString(g.Get(), text.c_str(), static_cast<INT>(text.size()), drawFont, &layout,
+                                 stringFormat.get(), brush.get()));
+}
+
+GpFont* Text::DefaultFont() {
+    static const UniqueGpFont defaultFont = [] {
+        LOGFONTW logFont{};
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+        HDC screen = ::GetDC(nullptr);
+        GpFont* created = nullptr;
+        const GpStatus status = GdipCreateFontFromLogfontW(screen, &logFont, &created);
+        ::ReleaseDC(nullptr, screen);
+        ThrowIfFailed(status);
+        return UniqueGpFont(created);
+    }();
+    return defaultFont.get();
+}
+
+} // namespace TavlenLauncher

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "RsaOaepCipher.h"
+#include "UniqueHandle.h"
 
 #include <windows.h>
 
 #include <bcrypt.h>
-
-#include <memory>
 
 namespace TavlenLauncher::InstallConfigUtil {
 
@@ -29,15 +28,10 @@ public:
     std::string_view BackendName() const override { return kBackendName; }
 
 private:
-    struct AlgorithmClose {
-        void operator()(BCRYPT_ALG_HANDLE handle) const { BCryptCloseAlgorithmProvider(handle, 0); }
-    };
-    struct KeyDestroy {
-        void operator()(BCRYPT_KEY_HANDLE handle) const { BCryptDestroyKey(handle); }
-    };
+    static void CloseAlgorithm(BCRYPT_ALG_HANDLE handle) { BCryptCloseAlgorithmProvider(handle, 0); }
 
-    std::unique_ptr<void, AlgorithmClose> algorithm;
-    std::unique_ptr<void, KeyDestroy> keyHandle;
+    unique_any<void, CloseAlgorithm> algorithm;
+    unique_any<void, BCryptDestroyKey> keyHandle;
     bool hasPrivateKey = false;
 };
 

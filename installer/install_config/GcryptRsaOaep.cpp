@@ -12,10 +12,7 @@ namespace TavlenLauncher::InstallConfigUtil {
 
 namespace {
 
-struct MpiRelease {
-    void operator()(gcry_mpi_t mpi) const { gcry_mpi_release(mpi); }
-};
-using UniqueMpi = std::unique_ptr<std::remove_pointer_t<gcry_mpi_t>, MpiRelease>;
+using UniqueMpi = unique_any<gcry_mpi, gcry_mpi_release>;
 
 void InitializeLibrary() {
     static std::once_flag once;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "RsaOaepCipher.h"
+#include "UniqueHandle.h"
 
 #include <gcrypt.h>
-
-#include <memory>
 
 namespace TavlenLauncher::InstallConfigUtil {
 
@@ -21,10 +20,7 @@ public:
     std::string_view BackendName() const override { return kBackendName; }
 
 private:
-    struct SexpRelease {
-        void operator()(gcry_sexp_t sexp) const { gcry_sexp_release(sexp); }
-    };
-    using UniqueSexp = std::unique_ptr<std::remove_pointer_t<gcry_sexp_t>, SexpRelease>;
+    using UniqueSexp = unique_any<gcry_sexp, gcry_sexp_release>;
 
     UniqueSexp publicKey;
     UniqueSexp privateKey;

@@ -69,6 +69,7 @@ bool SplitNumberWord(std::wstring_view word, NumberWord& result) {
     result.body = word.substr(begin, bodyEnd - begin);
     return !result.body.empty();
 }
+
 std::int64_t ReadInteger(std::wstring_view word) {
     NumberWord number;
     if (!SplitNumberWord(word, number)) return 0;

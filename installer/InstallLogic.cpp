@@ -18,7 +18,7 @@ namespace TavlenLauncher::Installer {
 namespace {
 
 using CommonLogic::FileUtil;
-using CommonLogic::TextEncoding;
+using TavlenLauncher::TextEncoding;
 
 constexpr std::size_t kFileBufferSize = 4096;
 // Room reserved up front for a directory; a package claiming more entries grows
@@ -28,7 +28,7 @@ constexpr std::size_t kInitialRecords = 1024;
 class VerifyException : public std::runtime_error {
 public:
     explicit VerifyException(const std::wstring& path)
-        : std::runtime_error("Failed Verify " + TextEncoding::WideToUtf8(path)) {}
+        : std::runtime_error("Failed Verify " + TextEncoding::Utf16ToUtf8(path)) {}
 };
 
 // Creates or truncates the file and fills it with the next size bytes of the
@@ -56,7 +56,7 @@ bool IsDeviceName(std::wstring_view segment) {
 
 void InstallLogic::CheckEntryName(const std::wstring& name) {
     const auto refuse = [&](const char* why) {
-        throw InvalidDataException("Refused package entry \"" + TextEncoding::WideToUtf8(name) + "\": " + why);
+        throw InvalidDataException("Refused package entry \"" + TextEncoding::Utf16ToUtf8(name) + "\": " + why);
     };
     if (name.empty()) refuse("empty name");
     if (FileUtil::IsRooted(name)) refuse("rooted or with a drive");

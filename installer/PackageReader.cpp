@@ -52,7 +52,7 @@ std::wstring PackageReader::ReadString() {
     if (length > remaining) throw EndOfStreamException();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     ReadBytes(bytes);
-    return CommonLogic::TextEncoding::Utf8ToWide(
+    return TextEncoding::Utf8ToUtf16(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

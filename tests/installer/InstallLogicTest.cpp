@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using TavlenLauncher::CommonLogic::FileUtil;
-using TavlenLauncher::CommonLogic::TextEncoding;
+using TavlenLauncher::TextEncoding;
 using TavlenLauncher::Installer::InstallLogic;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -128,7 +128,7 @@ protected:
     }
 
     fs::path InstallPath() const { return scratch.Path() / "install"; }
-    std::wstring InstallDirectory() const { return TextEncoding::Utf8ToWide(Utf8(InstallPath())); }
+    std::wstring InstallDirectory() const { return TextEncoding::Utf8ToUtf16(Utf8(InstallPath())); }
     // The joined path as error messages show it (UTF-8).
     std::string Joined(const std::string& name) const { return JoinedPath(InstallPath(), name); }
 
@@ -423,7 +423,7 @@ TEST_F(InstallLogicTest, VerifyComparesLengthThenDigest) {
         SCOPED_TRACE(c.label);
         const auto file = scratch.Path() / "verify.bin";
         WriteFile(file, c.file);
-        EXPECT_EQ(InstallLogic::Verify(TextEncoding::Utf8ToWide(Utf8(file)), c.size, c.hash), c.expected);
+        EXPECT_EQ(InstallLogic::Verify(TextEncoding::Utf8ToUtf16(Utf8(file)), c.size, c.hash), c.expected);
     }
 }
 

@@ -11,6 +11,11 @@ using Arguments = std::span<const char* const>;
 
 int Hash(Arguments arguments);
 int Demo(Arguments arguments);
+// config JSON OUT: encrypts the JSON document in JSON (UTF-8, a top-level object)
+// as the installer's install configuration, written compactly.
+int Config(Arguments arguments);
+// config-decode FILE: prints the document text of an install configuration.
+int ConfigDecode(Arguments arguments);
 
 // launcher [--level N] DIR OUT: packages every file under DIR.
 int Launcher(Arguments arguments);

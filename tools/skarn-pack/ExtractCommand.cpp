@@ -20,10 +20,10 @@ int Extract(Arguments arguments) {
         return 2;
     }
     using TavlenLauncher::ResMgr;
-    using TavlenLauncher::CommonLogic::TextEncoding;
+    using TavlenLauncher::TextEncoding;
     using TavlenLauncher::Installer::InstallLogic;
     const std::filesystem::path package(options.positional[0]);
-    const std::wstring directory = TextEncoding::Utf8ToWide(options.positional[1]);
+    const std::wstring directory = TextEncoding::Utf8ToUtf16(options.positional[1]);
     if (options.uninst) {
         ResMgr::RegisterFile("UNINST", package);
         InstallLogic::CreateUninst(directory);

@@ -21,6 +21,8 @@ const std::vector<Command> commands = {
     {"launcher", "launcher [--level N] DIR OUT    package every file under DIR as a launcher package", SkarnPack::Launcher},
     {"uninst", "uninst [--level N] FILE OUT     make the uninstaller resource for FILE", SkarnPack::Uninst},
     {"extract", "extract [--uninst] PACKAGE DIR  extract and verify PACKAGE into DIR with the installer's code", SkarnPack::Extract},
+    {"config", "config JSON OUT      encrypt the JSON object in JSON as an install configuration", SkarnPack::Config},
+    {"config-decode", "config-decode FILE   print the document text of an install configuration", SkarnPack::ConfigDecode},
 };
 
 int PrintUsage() {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "RsaOaepCipher.h"
+#include "UniqueHandle.h"
+
+#include <windows.h>
+
+#include <bcrypt.h>
+
+namespace TavlenLauncher::InstallConfigUtil {
+
+// CNG answered that it does not implement what was asked (OAEP padding on some
+// systems), as opposed to refusing a damaged block or key.
+class CngNotImplementedException : public RsaException {
+public:
+    using RsaException::RsaException;
+};
+
+// OAEP-SHA-1 through Windows CNG (bcrypt).
+class CngRsaOaep final : public RsaOaepCipher {
+public:
+    static constexpr std::string_view kBackendName = "CNG";
+
+    explicit CngRsaOaep(const RsaKeyMaterial& key);
+
+    std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> chunk) override;
+    std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> block) override;
+    std::string_view BackendName() const override { return kBackendName; }
+
+private:
+    static void CloseAlgorithm(BCRYPT_ALG_HANDLE handle) { BCryptCloseAlgorithmProvider(handle, 0); }
+
+    unique_any<void, CloseAlgorithm> algorithm;
+    unique_any<void, BCryptDestroyKey> keyHandle;
+    bool hasPrivateKey = false;
+};
+
+} // namespace TavlenLauncher::InstallConfigUtil

@@ -1,0 +1,53 @@
+#include "Commands.h"
+
+#include "InstallCfgCodec.h"
+#include "SystemRandom.h"
+#include "Json.h"
+#include "TextEncoding.h"
+#include "XXHash3.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace SkarnPack {
+
+using namespace TavlenLauncher::InstallConfigUtil;
+using TavlenLauncher::TextEncoding;
+
+int Config(Arguments arguments) {
+    if (arguments.size() != 2) {
+        std::fputs("usage: skarn-pack config JSON OUT\n", stderr);
+        return 2;
+    }
+    std::ifstream input(arguments[0], std::ios::binary);
+    if (!input) throw std::runtime_error(std::string("cannot open ") + arguments[0]);
+    const std::string json((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+
+    // The stored plaintext is the writer's compact form, whatever the layout of
+    // the source document.
+    const ConfigValue document = Json::Parser::Parse(TextEncoding::Utf8ToUtf16(json));
+    if (!document.IsMap()) throw std::runtime_error(std::string(arguments[0]) + " does not hold a JSON object");
+    const std::wstring text = Json::Serializer::Serialize(document);
+
+    // The same document gives the same resource on every build: the OAEP seeds
+    // come from a sequence keyed by the document's digest.
+    const std::string utf8 = TextEncoding::Utf16ToUtf8(text);
+    std::uint64_t digest[2];
+    TavlenLauncher::ZSTD::XXHash3::Hash128(digest, std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()),
+                                           TavlenLauncher::ZSTD::XXHash3::kSecret, 0);
+    SystemRandom::UseFixedSequence(digest[0] ^ digest[1]);
+    const auto encrypted = InstallCfgCodec::EncodeFromString(text);
+    if (!encrypted) throw std::runtime_error("encryption failed");
+
+    std::ofstream output(arguments[1], std::ios::binary | std::ios::trunc);
+    output.write(reinterpret_cast<const char*>(encrypted->data()), static_cast<std::streamsize>(encrypted->size()));
+    output.close();
+    if (!output) throw std::runtime_error(std::string("cannot write ") + arguments[1]);
+    std::printf("%s: %zu bytes\n", arguments[1], encrypted->size());
+    return 0;
+}
+
+} // namespace SkarnPack

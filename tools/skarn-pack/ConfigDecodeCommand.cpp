@@ -1,0 +1,34 @@
+#include "Commands.h"
+
+#include "InstallCfgCodec.h"
+#include "TextEncoding.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace SkarnPack {
+
+using namespace TavlenLauncher::InstallConfigUtil;
+using TavlenLauncher::TextEncoding;
+
+int ConfigDecode(Arguments arguments) {
+    if (arguments.size() != 1) {
+        std::fputs("usage: skarn-pack config-decode FILE\n", stderr);
+        return 2;
+    }
+    std::ifstream input(arguments[0], std::ios::binary);
+    if (!input) throw std::runtime_error(std::string("cannot open ") + arguments[0]);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    const auto text = InstallCfgCodec::DecodeToString(bytes);
+    if (!text) throw std::runtime_error(std::string(arguments[0]) + " does not decrypt with the program's key");
+    const std::string utf8 = TextEncoding::Utf16ToUtf8(*text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+} // namespace SkarnPack

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmark preset, runs the benchmarks (repetitions interleaved at
-# random so that load from elsewhere hits both sides alike) and prints each of our
-# throughputs as a ratio of its peer's, measured in the same run.
+# Runs every benchmark and prints ratios against peers measured in the same run:
+# XXH3-128 and piecewise decompression (Google Benchmark, repetitions interleaved
+# at random so that load from elsewhere hits both sides alike), extraction of a
+# full-size package, and one toolkit frame under Wine.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 cd "$SKARN_ROOT"
@@ -38,3 +39,8 @@ for ours, peer, title in pairs:
             size = f" {int(arg):>8} B" if arg else ""
             print(f"{title}{size}: {a / 1e9:7.2f} GB/s vs {b / 1e9:7.2f} GB/s = {a / b:.2f}x")
 PY
+
+# Extraction of a full-size package against zstd + xxhsum (and the Windows build
+# under Wine), then the toolkit's frame against plain drawing calls under Wine.
+SKARN_BENCH_WINE=1 bash "$SKARN_ROOT/bench/extract_bench.sh" "${SKARN_BENCH_RUNS:-5}"
+bash "$SKARN_ROOT/bench/toolkit_bench.sh"

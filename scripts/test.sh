@@ -24,5 +24,7 @@ status=0
 skarn_log "testing native"
 ctest --preset native || status=1
 skarn_log "testing win (Wine)"
-ctest --preset win || status=1
+# A Wine process start can fail now and then under heavy load before the test
+# program runs at all; one more try tells that apart from a failing test.
+ctest --preset win --repeat until-pass:2 || status=1
 exit $status

@@ -22,19 +22,6 @@ using TavlenLauncher::FontMgr;
 using TavlenLauncher::ResMgr;
 using namespace Gdiplus::DllExports;
 
-class GdiplusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        Gdiplus::GdiplusStartupInput input{};
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-    }
-    void TearDown() override { Gdiplus::GdiplusShutdown(token); }
-
-private:
-    ULONG_PTR token = 0;
-};
-const auto* const gdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
-
 std::string FixtureText(const char* name) {
     std::ifstream in(std::string("Z:") + SKARN_FIXTURE_DIR + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

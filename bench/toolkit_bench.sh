@@ -2,7 +2,7 @@
 # Toolkit drawing benchmark: one frame of the toolkit against the same frame drawn
 # with plain drawing-library calls, both under Wine on a private Xvfb display.
 set -euo pipefail
-source "$(dirname "$0")/lib/common.sh"
+source "$(dirname "$0")/../scripts/lib/common.sh"
 cd "$SKARN_ROOT"
 
 skarn_build win >/dev/null

@@ -1,16 +1,17 @@
 #include "Commands.h"
+#include "FileBytes.h"
 
 #include "InstallCfgCodec.h"
-#include "SystemRandom.h"
 #include "Json.h"
+#include "SystemRandom.h"
 #include "TextEncoding.h"
 #include "XXHash3.h"
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace SkarnPack {
 
@@ -22,9 +23,7 @@ int Config(Arguments arguments) {
         std::fputs("usage: skarn-pack config JSON OUT\n", stderr);
         return 2;
     }
-    std::ifstream input(arguments[0], std::ios::binary);
-    if (!input) throw std::runtime_error(std::string("cannot open ") + arguments[0]);
-    const std::string json((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> json = ReadFileBytes(arguments[0]);
 
     // The stored plaintext is the writer's compact form, whatever the layout of
     // the source document.

@@ -1,11 +1,10 @@
 #include "Commands.h"
+#include "FileBytes.h"
 
 #include "InstallCfgCodec.h"
 #include "TextEncoding.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,9 +19,7 @@ int ConfigDecode(Arguments arguments) {
         std::fputs("usage: skarn-pack config-decode FILE\n", stderr);
         return 2;
     }
-    std::ifstream input(arguments[0], std::ios::binary);
-    if (!input) throw std::runtime_error(std::string("cannot open ") + arguments[0]);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(arguments[0]);
     const auto text = InstallCfgCodec::DecodeToString(bytes);
     if (!text) throw std::runtime_error(std::string(arguments[0]) + " does not decrypt with the program's key");
     const std::string utf8 = TextEncoding::Utf16ToUtf8(*text);

@@ -32,7 +32,7 @@ public:
 private:
     void RequireOpen(const char* operation) const;
     void Flush();
-    // The platform halves below are defined in FileStream_win.cpp / FileStream_posix.cpp.
+    // The platform halves below are defined in win/FileStream.cpp and posix/FileStream.cpp.
     void OpenNative(Mode mode);
     std::size_t ReadNative(std::span<std::uint8_t> buffer);
     void WriteNative(std::span<const std::uint8_t> data);

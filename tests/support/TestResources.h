@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
-// Makes a file stand for an embedded resource in a test program. Natively this
-// is ResMgr's own file registration; a Windows test program that uses it gets,
-// from TestResources.cpp, its own definition of ResMgr::GetResStream, which the
-// linker then takes instead of the embedded-resource lookup (never linked in).
+// Makes a file stand for a resource in a test program, on both platforms: the
+// first call installs a file source in ResMgr in place of the embedded resources,
+// ClearTestResources empties it and restores the default source.
 namespace SkarnTest {
 
 void SetTestResource(const std::string& name, const std::filesystem::path& file);

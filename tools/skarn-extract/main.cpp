@@ -1,7 +1,7 @@
 // skarn-extract PACKAGE DIR: the installer's extraction, in the Windows build, on
 // a package file instead of the embedded resource. For measuring extraction on
 // Windows (or under Wine) with packages too large to embed in a test program.
-#include "FileStream.h"
+#include "FileResourceSource.h"
 #include "InstallLogic.h"
 #include "ResMgr.h"
 
@@ -9,26 +9,17 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <string>
-
-namespace {
-std::filesystem::path packageFile;
-}
-
-// This program's own resource source, found by the linker before the library's
-// embedded-resource lookup: the named package file stands for "LAUNCHER".
-std::unique_ptr<TavlenLauncher::Stream> TavlenLauncher::ResMgr::GetResStream(const std::string& name) {
-    if (name != "LAUNCHER") throw ResourceNotFoundException(name);
-    return std::make_unique<FileStream>(packageFile, FileStream::Mode::Read);
-}
+#include <memory>
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         std::fputs("usage: skarn-extract PACKAGE DIR\n", stderr);
         return 2;
     }
-    packageFile = argv[1];
+    // The named package file stands for "LAUNCHER", the only resource here.
+    const auto source = std::make_shared<TavlenLauncher::FileResourceSource>();
+    source->Add("LAUNCHER", argv[1]);
+    TavlenLauncher::ResMgr::SetSource(source);
     try {
         const auto start = GetTickCount64();
         TavlenLauncher::Installer::InstallLogic::ExtractFiles(argv[2], nullptr);

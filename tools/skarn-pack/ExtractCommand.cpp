@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "FileResourceSource.h"
 #include "InstallLogic.h"
 #include "Options.h"
 #include "ResMgr.h"
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace SkarnPack {
@@ -19,16 +21,19 @@ int Extract(Arguments arguments) {
         std::fputs("usage: skarn-pack extract [--uninst] PACKAGE DIR\n", stderr);
         return 2;
     }
+    using TavlenLauncher::FileResourceSource;
     using TavlenLauncher::ResMgr;
     using TavlenLauncher::TextEncoding;
     using TavlenLauncher::Installer::InstallLogic;
     const std::filesystem::path package(options.positional[0]);
     const std::wstring directory = TextEncoding::Utf8ToUtf16(options.positional[1]);
+    const auto source = std::make_shared<FileResourceSource>();
+    ResMgr::SetSource(source);
     if (options.uninst) {
-        ResMgr::RegisterFile("UNINST", package);
+        source->Add("UNINST", package);
         InstallLogic::CreateUninst(directory);
     } else {
-        ResMgr::RegisterFile("LAUNCHER", package);
+        source->Add("LAUNCHER", package);
         InstallLogic::ExtractFiles(directory, nullptr);
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 namespace TavlenLauncher {
 namespace {
@@ -40,6 +41,18 @@ int FindResourceNumber(std::string_view name) {
     return -1;
 }
 
+// The resources embedded in the executable.
+class EmbeddedResources final : public ResourceSource {
+public:
+    std::unique_ptr<Stream> Open(const std::string& name) const override {
+        const int number = FindResourceNumber(name);
+        if (number < 0) throw ResourceNotFoundException(name);
+        const auto bytes = ResourceBytes(static_cast<WORD>(kFirstResourceId + number));
+        if (!bytes.data() && bytes.empty()) throw ResourceNotFoundException(name);
+        return std::make_unique<MemoryStream>(MemoryStream::View(bytes));
+    }
+};
+
 std::vector<std::uint8_t> ReadAll(Stream& stream) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream.Length() - stream.Position()));
     std::size_t filled = 0;
@@ -60,29 +73,33 @@ void DeleteCollection(Gdiplus::GpFontCollection* collection) {
     Gdiplus::DllExports::GdipDeletePrivateFontCollection(&collection);
 }
 
-} // namespace
-
-// Members are destroyed in reverse order: the bitmap before the stream it reads,
-// the collection before the bytes it was made from.
-struct ResMgr::BitmapEntry {
+// What a cache keeps per name: the decoded object and whatever must live as long
+// as it (the stream a bitmap reads from, the bytes of a font). Members are
+// destroyed in reverse order: the bitmap before the stream it reads, the
+// collection before the bytes it was made from.
+struct BitmapEntry {
     unique_any<IStream, ReleaseStream> source;
     UniqueGpBitmap bitmap;
 };
 
-struct ResMgr::FontEntry {
+struct FontEntry {
     std::vector<std::uint8_t> bytes;
     unique_any<Gdiplus::GpFontCollection, DeleteCollection> collection;
 };
 
-std::unique_ptr<Stream> ResMgr::GetResStream(const std::string& name) {
-    const int number = FindResourceNumber(name);
-    if (number < 0) throw ResourceNotFoundException(name);
-    const auto bytes = ResourceBytes(static_cast<WORD>(kFirstResourceId + number));
-    if (!bytes.data() && bytes.empty()) throw ResourceNotFoundException(name);
-    return std::make_unique<MemoryStream>(MemoryStream::View(bytes));
+template <class Entry>
+using Cache = std::unordered_map<std::string, std::unique_ptr<Entry>>;
+
+// The shared cache step: the cached object, else the loader's result for a
+// freshly opened stream, kept under the name. Nothing is kept on failure.
+template <class Entry>
+Entry& Get(const std::string& name, Cache<Entry>& cache, std::unique_ptr<Entry> (*loader)(std::unique_ptr<Stream>)) {
+    if (const auto found = cache.find(name); found != cache.end()) return *found->second;
+    auto loaded = loader(ResMgr::GetResStream(name));
+    return *cache.emplace(name, std::move(loaded)).first->second;
 }
 
-std::unique_ptr<ResMgr::BitmapEntry> ResMgr::LoadBitmap(std::unique_ptr<Stream> stream) {
+std::unique_ptr<BitmapEntry> LoadBitmap(std::unique_ptr<Stream> stream) {
     auto entry = std::make_unique<BitmapEntry>();
     entry->source.reset(new ResourceStreamAdapter(std::move(stream)));
     Gdiplus::GpBitmap* bitmap = nullptr;
@@ -92,13 +109,13 @@ std::unique_ptr<ResMgr::BitmapEntry> ResMgr::LoadBitmap(std::unique_ptr<Stream> 
     return entry;
 }
 
-std::unique_ptr<std::vector<std::uint8_t>> ResMgr::LoadWav(std::unique_ptr<Stream> stream) {
+std::unique_ptr<std::vector<std::uint8_t>> LoadWav(std::unique_ptr<Stream> stream) {
     auto bytes = std::make_unique<std::vector<std::uint8_t>>(ReadAll(*stream));
     stream->Close();
     return bytes;
 }
 
-std::unique_ptr<ResMgr::FontEntry> ResMgr::LoadFont(std::unique_ptr<Stream> stream) {
+std::unique_ptr<FontEntry> LoadFont(std::unique_ptr<Stream> stream) {
     auto entry = std::make_unique<FontEntry>();
     entry->bytes = ReadAll(*stream);
     stream->Close();
@@ -111,6 +128,14 @@ std::unique_ptr<ResMgr::FontEntry> ResMgr::LoadFont(std::unique_ptr<Stream> stre
     const auto status = Gdiplus::DllExports::GdipGetFontCollectionFamilyCount(collection, &families);
     if (status != Gdiplus::Ok || families < 1) throw NoFontFamilyException();
     return entry;
+}
+
+} // namespace
+
+const ResourceSource& ResMgr::DefaultSource() {
+    // Stateless and never destroyed: any thread may read through it until the end.
+    static const auto& embedded = *new EmbeddedResources;
+    return embedded;
 }
 
 Gdiplus::GpBitmap* ResMgr::GetBitmap(const std::string& name) {

@@ -3,6 +3,7 @@
 #include "AudioMgr.h"
 #include "FontMgr.h"
 #include "ResMgr.h"
+#include "TestResources.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -134,6 +135,31 @@ TEST(ResMgrWinTest, FailedLoadsAreNotCached) {
             }
         }
     }
+}
+
+// A program may let files stand for resources (as the tools and tests do) and
+// still decode them: the installed source serves the streams and the decoded
+// objects alike, hides the embedded resources, and clearing it brings them back.
+TEST(ResMgrWinTest, InstalledFileSourceServesStreamsAndDecodedObjects) {
+    const std::string fixtures = std::string("Z:") + SKARN_FIXTURE_DIR;
+    SkarnTest::SetTestResource("FILEBTN", fixtures + "/BTN1ST.png");
+    SkarnTest::SetTestResource("FILESND", fixtures + "/CLICKSND.wav");
+
+    EXPECT_EQ(ReadAll(*ResMgr::GetResStream("FILESND")), FixtureText("CLICKSND.wav"));
+    auto* bitmap = ResMgr::GetBitmap("FILEBTN");
+    ASSERT_NE(bitmap, nullptr);
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(bitmap, &width);
+    GdipGetImageHeight(bitmap, &height);
+    EXPECT_EQ(width, 292u);
+    EXPECT_EQ(height, 64u);
+    const auto& sound = ResMgr::GetWav("FILESND");
+    EXPECT_EQ(std::string(sound.begin(), sound.end()), FixtureText("CLICKSND.wav"));
+    EXPECT_EQ(ErrorOf([] { ResMgr::GetResStream("LAUNCHER"); }), "Resource LAUNCHER not exist!");
+
+    SkarnTest::ClearTestResources();
+    EXPECT_EQ(ErrorOf([] { ResMgr::GetResStream("FILESND"); }), "Resource FILESND not exist!");
+    EXPECT_EQ(ReadAll(*ResMgr::GetResStream("LAUNCHER")), FixtureText("launcher.bin"));
 }
 
 TEST(ResMgrWinTest, FontsAreCachedByNameAndSize) {

@@ -35,6 +35,14 @@ public:
     bool ImeComposition(std::intptr_t lParam);
     void OnImeNotify();
 
+    // The window's scale from logical to physical pixels and its handle (an HWND
+    // where windows exist, opaque here), both handed in by the window: components
+    // reach them through the router. 1 and null while no window has set them.
+    void SetDpiScale(float scale) { dpiScale = scale; }
+    float DpiScale() const { return dpiScale; }
+    void SetWindowHandle(void* handle) { windowHandle = handle; }
+    void* WindowHandle() const { return windowHandle; }
+
     BaseWindow* Owner() const { return owner; }
     IPoniterMove* Hovered() const { return hovered; }
     IPointerClick* Pressed() const { return pressed; }
@@ -49,6 +57,8 @@ private:
 
     BaseWindow* owner;
     RectangleArea& root;
+    float dpiScale = 1.0f;
+    void* windowHandle = nullptr;
     IPoniterMove* hovered = nullptr;
     IPointerClick* pressed = nullptr;
     IFocusable* focused = nullptr;

@@ -176,8 +176,8 @@ void Measure(float scale) {
     // The plain loop draws into its own buffer of the same size and transform.
     UINT width = 0;
     UINT height = 0;
-    GdipGetImageWidth(window->backBuffer.get(), &width);
-    GdipGetImageHeight(window->backBuffer.get(), &height);
+    GdipGetImageWidth(window->BackBuffer(), &width);
+    GdipGetImageHeight(window->BackBuffer(), &height);
     GpBitmap* plainBuffer = nullptr;
     ThrowIfFailed(GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
                                             PixelFormat32bppARGB, nullptr, &plainBuffer));
@@ -197,7 +197,7 @@ void Measure(float scale) {
     std::vector<double> reference;
     for (int warm = 0; warm < 3; ++warm) {
         window->RedrawWindowContent();
-        plain.Draw(window->hwnd, plainBuffer, plainGraphics);
+        plain.Draw(window->Handle(), plainBuffer, plainGraphics);
     }
     for (int round = 0; round < kRounds; ++round) {
         double start = Now();
@@ -207,7 +207,7 @@ void Measure(float scale) {
         toolkit.push_back((Now() - start) / kFramesPerRound);
         start = Now();
         for (int i = 0; i < kFramesPerRound; ++i) {
-            plain.Draw(window->hwnd, plainBuffer, plainGraphics);
+            plain.Draw(window->Handle(), plainBuffer, plainGraphics);
         }
         reference.push_back((Now() - start) / kFramesPerRound);
     }
@@ -222,7 +222,7 @@ void Measure(float scale) {
         drawing.push_back((Now() - start) / kFramesPerRound);
         start = Now();
         for (int i = 0; i < kFramesPerRound; ++i) {
-            PlainFrame::Present(window->hwnd, plainBuffer);
+            PlainFrame::Present(window->Handle(), plainBuffer);
         }
         presenting.push_back((Now() - start) / kFramesPerRound);
     }

@@ -86,6 +86,7 @@ void BaseWindow::Rebuild(int logicalWidth, int logicalHeight) {
 void BaseWindow::CreateWindow(const std::wstring& title) {
     hwnd = Win32Wrap::CreateWindowExW(0x00080000, WindowClassName(), title, 0x90000000u, 100, 100, WindowWidth(),
                                       WindowHeight(), nullptr, nullptr, nullptr, nullptr);
+    eventSystem.SetWindowHandle(hwnd);
     if (!windowMap.emplace(hwnd, shared_from_this()).second) {
         throw std::runtime_error("An item with the same key has already been added.");
     }
@@ -146,6 +147,7 @@ void BaseWindow::DoLoom() {
 void BaseWindow::SetDpiScale(float scale) {
     if (std::fabs(dpiScale - scale) > 0.001f) {
         dpiScale = scale;
+        eventSystem.SetDpiScale(scale);
         OnResizeWindow();
     }
 }

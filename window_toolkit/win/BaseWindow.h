@@ -60,14 +60,18 @@ public:
     // The physical size of a logical length at a scale: rounded half to even, at least 1.
     static int PhysicalLength(int logical, float scale);
 
-    UniqueGpBitmap backBuffer;
-    std::unique_ptr<Graphics> bufferGraphics;
+    // Read access to the window's own state; only the window changes it.
+    HWND Handle() const { return hwnd; }
+    float DpiScale() const { return dpiScale; }
+    bool MouseTracking() const { return mouseTracking; }
+    Gdiplus::GpBitmap* BackBuffer() const { return backBuffer.get(); }
+    Graphics* BufferGraphics() const { return bufferGraphics.get(); }
+
+    // The parts the window is built from: the layout tree's root, the input router
+    // and the look of disabled controls.
     RectangleArea rootArea;
     EventSystem eventSystem;
     ColorMatrix disabledMatrix;
-    HWND hwnd = nullptr;
-    float dpiScale = 1.0f;
-    bool mouseTracking = false;
 
 protected:
     // The logical size the first back buffer is built with; a constructor cannot
@@ -78,6 +82,14 @@ private:
     void Rebuild(int logicalWidth, int logicalHeight);
     void PostRedraw();
     void ProcessChar(int ch);
+
+    // Declared before the drawing context, which refers to the bitmap and so is
+    // destroyed first.
+    UniqueGpBitmap backBuffer;
+    std::unique_ptr<Graphics> bufferGraphics;
+    HWND hwnd = nullptr;
+    float dpiScale = 1.0f;
+    bool mouseTracking = false;
 
     std::mutex loomLock;
     std::deque<Action> loomQueue;

@@ -1,8 +1,8 @@
 #include "EventSystem.h"
 
-#include "BaseWindow.h"
 #include "FloatConvert.h"
 #include "ITextInputTarget.h"
+#include "RectangleArea.h"
 #include "Win32Wrap.h"
 
 namespace TavlenLauncher {
@@ -12,7 +12,7 @@ bool EventSystem::IsShiftDown() {
 }
 
 void EventSystem::ShowInputFieldContextMenu(void* hwnd, std::int16_t x, std::int16_t y) {
-    const float scale = owner != nullptr ? owner->dpiScale : 1.0f;
+    const float scale = dpiScale;
     auto* window = static_cast<HWND>(hwnd);
     if (x == -1 && y == -1) {
         auto* field = dynamic_cast<ITextInputTarget*>(focused);

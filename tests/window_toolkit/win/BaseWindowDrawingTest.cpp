@@ -31,7 +31,7 @@ UniqueGpBitmap TwoColourBitmap(int width, int height, ARGB left, ARGB right) {
 
 Color PixelAt(BaseWindow& window, int x, int y) {
     ARGB argb = 0;
-    ThrowIfFailed(GdipBitmapGetPixel(window.backBuffer.get(), x, y, &argb));
+    ThrowIfFailed(GdipBitmapGetPixel(window.BackBuffer(), x, y, &argb));
     return Color::FromArgb(argb);
 }
 
@@ -101,13 +101,13 @@ TEST(BaseWindowDrawing, ImagesTintsAndTheDisabledLookReachTheBackBuffer) {
     EXPECT_LE(std::abs(greyPixel.G - greyPixel.B), 1);
 
     // Disabling darkens every colour channel by 0.6 and keeps alpha; enabling restores.
-    BaseWindow::WndProc(window->hwnd, WM_ENABLE, 0, 0);
+    BaseWindow::WndProc(window->Handle(), WM_ENABLE, 0, 0);
     window->RedrawWindowContent();
     EXPECT_TRUE(Near(PixelAt(*window, 62, 10), Color::FromArgb(255, 120, 60, 30)));
     EXPECT_EQ(half->controlMatrix, window->disabledMatrix);
     EXPECT_EQ(grey->controlMatrix, window->disabledMatrix); // the button look is replaced too
     EXPECT_EQ(inactive->GetComponent<RawImage>()->controlMatrix, window->disabledMatrix);
-    BaseWindow::WndProc(window->hwnd, WM_ENABLE, 1, 0);
+    BaseWindow::WndProc(window->Handle(), WM_ENABLE, 1, 0);
     window->RedrawWindowContent();
     EXPECT_TRUE(Near(PixelAt(*window, 62, 10), Color::FromArgb(255, 200, 100, 50)));
     EXPECT_EQ(grey->controlMatrix, ColorMatrixHelper::Identity());
@@ -153,14 +153,14 @@ TEST_P(PhysicalSizeTest, BackBufferAndWindowTakeTheRoundedPhysicalSize) {
     window->SetDpiScale(GetParam().scale);
     UINT width = 0;
     UINT height = 0;
-    GdipGetImageWidth(window->backBuffer.get(), &width);
-    GdipGetImageHeight(window->backBuffer.get(), &height);
+    GdipGetImageWidth(window->BackBuffer(), &width);
+    GdipGetImageHeight(window->BackBuffer(), &height);
     EXPECT_EQ(static_cast<int>(width), GetParam().width);
     EXPECT_EQ(static_cast<int>(height), GetParam().height);
     EXPECT_EQ(window->rootArea.Rect(), (IntRect{0, 0, 752, 458})); // layout stays logical
     window->RedrawWindowContent();
     RECT rect{};
-    ::GetWindowRect(window->hwnd, &rect);
+    ::GetWindowRect(window->Handle(), &rect);
     EXPECT_EQ(rect.right - rect.left, GetParam().width);
     EXPECT_EQ(rect.bottom - rect.top, GetParam().height);
     window->DestroyWindow();
@@ -174,13 +174,13 @@ INSTANTIATE_TEST_SUITE_P(Scales, PhysicalSizeTest,
 
 TEST(BaseWindowDrawing, SmallScaleChangesKeepTheBackBufferAndTinyWindowsGetOnePixel) {
     auto window = TestWindow::Create(10, 10);
-    Gdiplus::GpBitmap* before = window->backBuffer.get();
+    Gdiplus::GpBitmap* before = window->BackBuffer();
     window->SetDpiScale(1.0009f);
-    EXPECT_EQ(window->backBuffer.get(), before);
-    EXPECT_EQ(window->dpiScale, 1.0f);
+    EXPECT_EQ(window->BackBuffer(), before);
+    EXPECT_EQ(window->DpiScale(), 1.0f);
     window->SetDpiScale(0.01f); // 0.1 rounds to 0: raised to 1
     UINT width = 0;
-    GdipGetImageWidth(window->backBuffer.get(), &width);
+    GdipGetImageWidth(window->BackBuffer(), &width);
     EXPECT_EQ(width, 1u);
     EXPECT_EQ(BaseWindow::PhysicalLength(0, 1.0f), 1);
     window->DestroyWindow();

@@ -82,11 +82,11 @@ struct Fixture {
         probe->log = &log;
     }
     ~Fixture() {
-        if (::IsWindow(window->hwnd)) {
+        if (::IsWindow(window->Handle())) {
             window->DestroyWindow();
         }
     }
-    LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) { return BaseWindow::WndProc(window->hwnd, msg, wParam, lParam); }
+    LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) { return BaseWindow::WndProc(window->Handle(), msg, wParam, lParam); }
     Log Take() {
         Log taken;
         taken.swap(log);
@@ -139,7 +139,7 @@ TEST(BaseWindowMessages, CaptionHitTestAnswersOnlyForTheDeepestAreaItself) {
     f.window->SetDpiScale(1.25f);
     const auto screen = [&](int logicalX, int logicalY) {
         POINT point{static_cast<LONG>(logicalX * 1.25f), static_cast<LONG>(logicalY * 1.25f)};
-        ::ClientToScreen(f.window->hwnd, &point);
+        ::ClientToScreen(f.window->Handle(), &point);
         return Point(point.x, point.y);
     };
     f.Send(WM_MOUSEMOVE, 0, Point(150 * 5 / 4, 60 * 5 / 4)); // hover the probe
@@ -165,7 +165,7 @@ TEST(BaseWindowMessages, DeactivationDropsStateUnlessMinimising) {
     f.Take();
     EXPECT_EQ(f.Send(0x02A3 /* WM_MOUSELEAVE */, 0, 0), 0);
     EXPECT_EQ(f.Take(), (Log{"exit"}));
-    EXPECT_FALSE(f.window->mouseTracking);
+    EXPECT_FALSE(f.window->MouseTracking());
 }
 
 TEST(BaseWindowMessages, RedrawRepaintsOnlyWhenDirtyAndClearsTheFlag) {
@@ -191,12 +191,12 @@ TEST(BaseWindowMessages, CloseAndDestroyGoThroughTheHooks) {
     Fixture f;
     EXPECT_EQ(f.Send(WM_CLOSE, 0, 0), 7);
     EXPECT_EQ(f.window->closes, 1);
-    EXPECT_TRUE(::IsWindow(f.window->hwnd));
+    EXPECT_TRUE(::IsWindow(f.window->Handle()));
     f.window->handleClose = false; // default processing destroys the window
     f.Send(WM_CLOSE, 0, 0);
-    EXPECT_FALSE(::IsWindow(f.window->hwnd));
+    EXPECT_FALSE(::IsWindow(f.window->Handle()));
     EXPECT_EQ(f.window->destroys, 1);
-    EXPECT_EQ(BaseWindow::FromHandle(f.window->hwnd), nullptr);
+    EXPECT_EQ(BaseWindow::FromHandle(f.window->Handle()), nullptr);
 }
 
 TEST(BaseWindowMessages, HandlesOutsideTheMapGetFixedResults) {
@@ -231,7 +231,7 @@ TEST(BaseWindowMessages, ContextMenuAndInputMethodReachOnlyAFocusedField) {
     f.window->SetDpiScale(1.5f);
     const auto screenOf = [&](int physicalX, int physicalY) {
         POINT point{physicalX, physicalY};
-        ::ClientToScreen(f.window->hwnd, &point);
+        ::ClientToScreen(f.window->Handle(), &point);
         return point;
     };
     // The button has focus: keyboard menu and input-method messages do nothing.
@@ -270,21 +270,21 @@ TEST(BaseWindowMessages, DpiChangeMovesToTheSuggestedRectAndRedraws) {
     DrawCounter* counter = f.window->rootArea.GetOrAddComponent<DrawCounter>();
     RECT suggested{220, 180, 220 + 600, 180 + 450};
     EXPECT_EQ(f.Send(0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
-    EXPECT_EQ(f.window->dpiScale, 1.5f);
+    EXPECT_EQ(f.window->DpiScale(), 1.5f);
     EXPECT_EQ(counter->draws, 1);
     RECT actual{};
-    ::GetWindowRect(f.window->hwnd, &actual);
+    ::GetWindowRect(f.window->Handle(), &actual);
     EXPECT_EQ(actual.left, 220);
     EXPECT_EQ(actual.top, 180);
     EXPECT_EQ(actual.right - actual.left, 600); // 400 x 1.5, the back buffer's size
     EXPECT_EQ(actual.bottom - actual.top, 450);
     // A change too small to rebuild still moves and redraws.
-    Gdiplus::GpBitmap* buffer = f.window->backBuffer.get();
+    Gdiplus::GpBitmap* buffer = f.window->BackBuffer();
     RECT moved{240, 190, 240 + 600, 190 + 450};
     f.Send(0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&moved));
-    EXPECT_EQ(f.window->backBuffer.get(), buffer);
+    EXPECT_EQ(f.window->BackBuffer(), buffer);
     EXPECT_EQ(counter->draws, 2);
-    ::GetWindowRect(f.window->hwnd, &actual);
+    ::GetWindowRect(f.window->Handle(), &actual);
     EXPECT_EQ(actual.left, 240);
 }
 
@@ -344,17 +344,20 @@ TEST(BaseWindowLoom, NestedAdditionsRunInTheSameDrainAndNullIsSkipped) {
 
 TEST(BaseWindowLifecycle, HandleIsEnteredAtCreationAndLeavesOnDestroy) {
     auto window = TestWindow::Create(80, 60);
-    EXPECT_EQ(BaseWindow::FromHandle(window->hwnd), window);
+    EXPECT_EQ(BaseWindow::FromHandle(window->Handle()), window);
     // Whatever the system's DPI, the scale is DPI / 96, or stays 1 where it cannot be asked.
     const UINT dpi = [&] {
         try {
-            return Win32Wrap::GetDpiForWindow(window->hwnd);
+            return Win32Wrap::GetDpiForWindow(window->Handle());
         } catch (const EntryPointNotFoundException&) {
             return 96u;
         }
     }();
-    EXPECT_EQ(window->dpiScale, dpi / 96.0f);
-    HWND handle = window->hwnd;
+    EXPECT_EQ(window->DpiScale(), dpi / 96.0f);
+    // Components reach both through the input router.
+    EXPECT_EQ(window->eventSystem.WindowHandle(), window->Handle());
+    EXPECT_EQ(window->eventSystem.DpiScale(), window->DpiScale());
+    HWND handle = window->Handle();
     window->DestroyWindow();
     EXPECT_EQ(BaseWindow::FromHandle(handle), nullptr);
     EXPECT_EQ(window->destroys, 1);
@@ -369,10 +372,10 @@ TEST(BaseWindowLifecycle, AFailedDpiQueryKeepsScaleOne) {
     };
     auto window = std::make_shared<Unregistered>();
     window->CreateWindow(L"nothing");
-    EXPECT_EQ(window->hwnd, nullptr);
-    EXPECT_EQ(window->dpiScale, 1.0f);
+    EXPECT_EQ(window->Handle(), nullptr);
+    EXPECT_EQ(window->DpiScale(), 1.0f);
     UINT width = 0;
-    Gdiplus::DllExports::GdipGetImageWidth(window->backBuffer.get(), &width);
+    Gdiplus::DllExports::GdipGetImageWidth(window->BackBuffer(), &width);
     EXPECT_EQ(width, 30u);
 }
 

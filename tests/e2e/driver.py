@@ -330,8 +330,8 @@ class Rect:
 def _exact_title_pattern(title):
     # xdotool matches names with a POSIX extended expression, ignoring case;
     # the exact comparison follows in Window.find_all.
-    special = set("[]\\.^$|?*+(){}")
-    return "^" + "".join("\\" + char if char in special else char for char in title) + "$"
+    operators = set("[]\\.^$|?*+(){}")
+    return "^" + "".join("\\" + char if char in operators else char for char in title) + "$"
 
 
 class Window:

@@ -17,19 +17,19 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.dirname(HERE)
-STEPS = ["make_images.py", "make_sound.py", "make_font.py"]
+STEPS = ["make_images.py", "make_icon.py", "make_sound.py", "make_font.py"]
 
 
 def outputs():
     names = [name for name in os.listdir(RESOURCES)
-             if os.path.splitext(name)[1] in (".png", ".wav", ".ttf", ".LICENSE")]
+             if os.path.splitext(name)[1] in (".png", ".ico", ".wav", ".ttf", ".LICENSE")]
     return sorted(names) + [os.path.join("generate", "font_characters.txt")]
 
 
 def run(extra_image_arguments):
     for step in STEPS:
         arguments = [sys.executable, os.path.join(HERE, step)]
-        if step == "make_images.py":
+        if step in ("make_images.py", "make_icon.py"):
             arguments += extra_image_arguments
         subprocess.run(arguments, check=True)
 

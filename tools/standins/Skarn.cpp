@@ -1,7 +1,13 @@
 // Stand-in launcher: serves the named pipe "\\.\pipe\w4_grv_vlnv_9266" and ends
-// when a client writes "close launcher -1357902468". On start it writes its
-// command line to "launched.txt" beside itself (UTF-8), so that a test can see
-// that and how it was started.
+// when a client writes "close launcher -1357902468". On start it writes
+// "launched.txt" beside itself, so that a test can see that and how it was
+// started (written whole, never seen half-done): UTF-8, one "key=value" line
+// each (LF), in this order:
+//   commandLine=<its command line>
+//   workingDirectory=<its current directory>
+//   complusVersionSet=yes|no        whether "COMPLUS_Version" is in its environment
+//   complusVersion=<its value>      empty when not set
+// A line break inside a value is written as a blank, so every line stays one pair.
 #include <windows.h>
 
 #include <string>
@@ -11,6 +17,41 @@ namespace {
 constexpr wchar_t kPipeName[] = L"\\\\.\\pipe\\w4_grv_vlnv_9266";
 constexpr char kCloseCommand[] = "close launcher -1357902468";
 
+std::string Utf8Line(const char* key, const std::wstring& value) {
+    std::wstring line = value;
+    for (wchar_t& unit : line) {
+        if (unit == L'\r' || unit == L'\n') unit = L' ';
+    }
+    std::string utf8(key);
+    utf8 += '=';
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    if (bytes > 0) {
+        const std::size_t at = utf8.size();
+        utf8.resize(at + bytes);
+        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data() + at, bytes, nullptr, nullptr);
+    }
+    return utf8 + '\n';
+}
+
+std::wstring CurrentDirectory() {
+    std::wstring directory(GetCurrentDirectoryW(0, nullptr), L'\0');
+    directory.resize(GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data()));
+    return directory;
+}
+
+// Whether the variable exists at all: an empty value still counts as set.
+bool ReadVariable(const wchar_t* name, std::wstring& value) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) {
+        value.clear();
+        return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+    }
+    value.assign(needed, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), needed));
+    return true;
+}
+
 void RecordStart() {
     wchar_t module[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, module, static_cast<DWORD>(std::size(module)));
@@ -18,16 +59,25 @@ void RecordStart() {
     std::wstring path(module, length);
     path.erase(path.find_last_of(L"\\/") + 1);
     path += L"launched.txt";
-    const wchar_t* commandLine = GetCommandLineW();
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes > 0 ? bytes - 1 : 0, '\0');
-    if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, utf8.data(), bytes, nullptr, nullptr);
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    std::wstring complusVersion;
+    const bool complusVersionSet = ReadVariable(L"COMPLUS_Version", complusVersion);
+    const std::string record = Utf8Line("commandLine", GetCommandLineW()) +
+                               Utf8Line("workingDirectory", CurrentDirectory()) +
+                               Utf8Line("complusVersionSet", complusVersionSet ? L"yes" : L"no") +
+                               Utf8Line("complusVersion", complusVersion);
+    // Written aside and renamed into place: a reader polling for the record never
+    // sees half of it.
+    const std::wstring partial = path + L".partial";
+    const HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
-    WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    const bool complete = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr) &&
+                          written == record.size();
     CloseHandle(file);
+    if (!complete || !MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(partial.c_str());
+    }
 }
 
 HANDLE CreateInstance() {

@@ -1,0 +1,509 @@
+"""Drives Windows programs under Wine with real input, for end-to-end tests.
+
+A private X display (Xvfb) for each run, a Wine prefix of the test's own (bare:
+no font substitutes; optionally a DPI of its own), programs started in the
+background in their own process group, their windows found by exact title and
+driven with xdotool: clicks at logical points of a window scaled by its DPI,
+keys, ASCII typing, and text pasted through the X clipboard (which Wine bridges
+to the Windows clipboard, so Chinese arrives whole; typed, it would arrive as
+'?'). Screenshots of a window's rectangle, exit statuses, registry values
+and files of the prefix's drives complete what a test can check.
+
+Debian's python3 only (no other packages); the programs it calls: wine,
+wineboot, wineserver, Xvfb, xdotool, xclip, import (ImageMagick).
+
+    with Display() as display:
+        prefix = Prefix("build/win/e2e/prefix-192", display, log_pixels=192)
+        prefix.create()
+        prefix.start_server()
+        program = prefix.start("build/win/Some.exe", ["arg"])
+        window = Window.find(display, "Skarn安装程序", scale=prefix.scale)
+        window.click(376, 520)           # logical pixels of the window
+        window.type_text("C:\\Games")
+        window.paste("中文目录")
+        window.screenshot("build/win/artifacts/e2e/welcome.png")
+        status = program.wait(30)        # as wine reports it: see Process.status_of
+        prefix.registry_value(r"HKLM\\Software\\X", "Name")
+        prefix.unix_path(r"C:\\Program Files\\X\\file.ini").read_text()
+        prefix.stop_server()
+"""
+
+import math
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+
+class DriverError(AssertionError):
+    """Something the test expected did not happen (a window, an exit, a file)."""
+
+
+def _wait_for(condition, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise DriverError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+# ------------------------------------------------------------------ display
+
+class Display:
+    """A private Xvfb display, so that pointer and keyboard focus belong to this
+    test alone. Stop it with stop() (or use it as a context manager); it is ended
+    by its process id, never by name."""
+
+    def __init__(self, width=1600, height=1200):
+        self.width, self.height = width, height
+        self.name = None
+        self._process = None
+
+    def start(self):
+        number = 99
+        for _ in range(20):
+            while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                number += 1
+            self.name = f":{number}"
+            self._process = subprocess.Popen(
+                ["Xvfb", self.name, "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True)
+            if self._wait_ready():
+                return self
+            # Another server took the number between the check and the start.
+            number += 1
+        raise DriverError("no free display for Xvfb")
+
+    def _wait_ready(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if self._process.poll() is not None:
+                return False
+            if subprocess.run(["xdpyinfo"], env=self.env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return True
+            time.sleep(0.05)
+        self.stop()
+        raise DriverError(f"Xvfb on {self.name} did not answer within 10 s")
+
+    def stop(self):
+        if self._process is not None:
+            self._process.terminate()
+            try:
+                self._process.wait(10)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+            self._process = None
+
+    def env(self, base=None):
+        env = dict(os.environ if base is None else base)
+        env["DISPLAY"] = self.name
+        return env
+
+    def run(self, arguments, **options):
+        """Runs an X client on this display and returns its standard output."""
+        result = subprocess.run(arguments, env=self.env(), stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, **options)
+        if result.returncode != 0:
+            raise DriverError(f"{' '.join(map(str, arguments))} failed ({result.returncode}): {result.stderr.strip()}")
+        return result.stdout
+
+    def set_clipboard(self, text):
+        """Makes `text` the X clipboard's content. Wine takes the X selection over
+        as the Windows clipboard's CF_UNICODETEXT when a program asks for it.
+        xclip stays in the background serving the selection until another
+        client takes it over or the display ends."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"), env=self.env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        held = self.run(["xclip", "-selection", "clipboard", "-o"], timeout=10)
+        if held != text:
+            raise DriverError(f"the X clipboard holds {held!r}, not {text!r}")
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exception):
+        self.stop()
+
+
+# ------------------------------------------------------------------ prefix and programs
+
+class Prefix:
+    """A Wine prefix of the test's own: bare (no font substitutes, as on a
+    player's machine) and, with log_pixels, a system DPI of its own."""
+
+    READY = ".skarn-e2e-ready"
+
+    def __init__(self, path, display, log_pixels=96):
+        self.path = Path(path).resolve()
+        self.display = display
+        self.log_pixels = log_pixels
+
+    @property
+    def scale(self):
+        return self.log_pixels / 96.0
+
+    def env(self, extra=None, remove=()):
+        env = self.display.env()
+        env["WINEPREFIX"] = str(self.path)
+        env["WINEDEBUG"] = "-all"
+        # No Mono or Gecko prompts, and no menu entries or desktop files written
+        # into the real home directory for the shortcuts a program makes.
+        env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winemenubuilder.exe=d"
+        env.update(extra or {})
+        for name in remove:
+            env.pop(name, None)
+        return env
+
+    def run(self, arguments, timeout=120):
+        """Runs a command in the prefix's environment to its end and returns its
+        exit status; its output is dropped. Never into a pipe: Wine's background
+        services inherit the standard streams of the program that started them
+        and would hold a pipe open."""
+        return subprocess.run(arguments, env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=timeout).returncode
+
+    def wine(self, *arguments, timeout=120):
+        """Runs `wine ARGUMENTS...` (a program or a built-in such as reg) to its end."""
+        return self.run(["wine", *map(str, arguments)], timeout=timeout)
+
+    def create(self):
+        """Makes the prefix once (about 10 s); later calls find it ready. The DPI
+        goes into both places Wine 8 reads it from, the user's setting (which
+        wins) and the machine's; it is read when a process starts."""
+        marker = self.path / self.READY
+        wanted = f"log_pixels={self.log_pixels}\n"
+        if marker.exists() and marker.read_text() == wanted:
+            return self
+        if self.path.exists():
+            # Half made, or made for another DPI: start again.
+            self.run(["wineserver", "-k"])
+            shutil.rmtree(self.path)
+        self.path.mkdir(parents=True)
+        self.run(["wineboot", "-i"], timeout=300)
+        self.run(["wineserver", "-w"])
+        self._keep_user_folders_inside()
+        if self.log_pixels != 96:
+            for key in (r"HKCU\Control Panel\Desktop",
+                        r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+                status = self.wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", self.log_pixels, "/f")
+                if status != 0:
+                    raise DriverError(f"could not set LogPixels under {key}")
+            self.run(["wineserver", "-w"])
+        marker.write_text(wanted)
+        return self
+
+    def _keep_user_folders_inside(self):
+        # Wine links the user's Desktop, Documents ... to the home directory:
+        # make them plain folders so that nothing a test does lands there.
+        for user in (self.path / "drive_c" / "users").iterdir():
+            for entry in user.iterdir():
+                if entry.is_symlink():
+                    entry.unlink()
+                    entry.mkdir()
+
+    def start_server(self):
+        """Keeps the prefix's server running until stop_server(), so that every
+        program starts warm and the services never hang on to a test's pipes."""
+        self.run(["wineserver", "-p"])
+        self.wine("cmd", "/c", "exit")
+
+    def stop_server(self):
+        """Ends every process of this prefix, and its server."""
+        self.run(["wineserver", "-k"])
+
+    def start(self, program, arguments=(), cwd=None, extra_env=None, remove_env=(), log=None):
+        """Starts a Windows program in the background, in its own process group.
+        cwd is a Unix folder; Wine gives the program the matching DOS path as its
+        working directory. Its standard output and error go to `log` if given."""
+        output = open(log, "ab") if log else subprocess.DEVNULL
+        try:
+            process = subprocess.Popen(["wine", str(program), *map(str, arguments)],
+                                       env=self.env(extra_env, remove_env), cwd=cwd, stdin=subprocess.DEVNULL,
+                                       stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
+        finally:
+            if log:
+                output.close()
+        return Process(process, Path(program).name)
+
+    def windows_path(self, unix_path):
+        """The path a Windows program of this prefix uses for a Unix file (drive Z:)."""
+        return "Z:" + str(Path(unix_path).resolve()).replace("/", "\\")
+
+    def unix_path(self, windows_path):
+        """The Unix path of a file of the prefix's drives, matched without regard to
+        letter case as Windows does; parts that do not exist yet are kept as given."""
+        match = re.match(r"^([A-Za-z]):\\?(.*)$", windows_path)
+        if not match:
+            raise ValueError(f"not an absolute Windows path: {windows_path}")
+        current = Path(os.path.realpath(self.path / "dosdevices" / (match.group(1).lower() + ":")))
+        for part in [part for part in match.group(2).split("\\") if part]:
+            exact = current / part
+            if not exact.exists() and current.is_dir():
+                folded = [entry for entry in current.iterdir() if entry.name.lower() == part.lower()]
+                exact = folded[0] if folded else exact
+            current = exact
+        return current
+
+    def registry_values(self, key):
+        """The values of one registry key as a dict (name "" for the default value),
+        or None when the key does not exist. Read through an exported file, since
+        reg query writes to a pipe in the ANSI code page and loses Chinese."""
+        with tempfile.TemporaryDirectory() as scratch:
+            exported = Path(scratch) / "key.reg"
+            status = self.wine("reg", "export", key, self.windows_path(exported), "/y")
+            if status != 0 or not exported.exists():
+                return None
+            keys = parse_registry_export(exported.read_bytes())
+        for name, values in keys.items():
+            if name.lower() == _full_key_name(key).lower():
+                return values
+        return None
+
+    def registry_value(self, key, name, default=None):
+        values = self.registry_values(key)
+        if values is None:
+            return default
+        for value_name, value in values.items():
+            if value_name.lower() == name.lower():
+                return value
+        return default
+
+
+class Process:
+    """A program started by Prefix.start."""
+
+    def __init__(self, popen, name):
+        self._popen = popen
+        self.name = name
+        self.pid = popen.pid
+
+    def running(self):
+        return self._popen.poll() is None
+
+    def wait(self, timeout=30):
+        """Waits for the end and returns the exit status as wine reports it (see
+        status_of); fails if the program is still running after `timeout`."""
+        try:
+            return self._popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise DriverError(f"{self.name} still running after {timeout} s") from None
+
+    def kill(self):
+        if self.running():
+            try:
+                os.killpg(self._popen.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self._popen.wait()
+
+    @staticmethod
+    def status_of(exit_code):
+        """The status `wine program.exe` ends with for a Windows exit code: its low
+        eight bits (-1 gives 255), except that a non-zero code whose low eight
+        bits are all zero (256, 512 ...) gives 1, so it never reads as success."""
+        code = exit_code & 0xFFFFFFFF
+        low = code & 0xFF
+        return low if low != 0 or code == 0 else 1
+
+
+# ------------------------------------------------------------------ windows
+
+@dataclass
+class Rect:
+    x: int
+    y: int
+    width: int
+    height: int
+
+
+def _exact_title_pattern(title):
+    # xdotool matches names with a POSIX extended expression, ignoring case;
+    # the exact comparison follows in Window.find_all.
+    operators = set("[]\\.^$|?*+(){}")
+    return "^" + "".join("\\" + char if char in operators else char for char in title) + "$"
+
+
+class Window:
+    """A top-level window on the display, addressed in the logical pixels of the
+    program that draws it: a point (x, y) of the window is at (x, y) × scale
+    physical pixels from its top-left corner."""
+
+    def __init__(self, display, window_id, title, scale):
+        self.display = display
+        self.id = window_id
+        self.title = title
+        self.scale = scale
+
+    @classmethod
+    def find_all(cls, display, title, scale=1.0):
+        """Every visible window whose title is exactly `title`."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", _exact_title_pattern(title)],
+                                env=display.env(), stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        windows = []
+        for line in result.stdout.split():
+            name = subprocess.run(["xdotool", "getwindowname", line], env=display.env(), capture_output=True,
+                                  text=True).stdout.rstrip("\n")
+            if name == title:
+                windows.append(cls(display, line, title, scale))
+        return windows
+
+    @classmethod
+    def find(cls, display, title, scale=1.0, timeout=20):
+        """Waits until exactly one visible window has the title and returns it."""
+        def one():
+            found = cls.find_all(display, title, scale)
+            if len(found) > 1:
+                raise DriverError(f"{len(found)} windows titled {title!r}")
+            return found[0] if found else None
+        return _wait_for(one, timeout, f"a window titled {title!r}", interval=0.1)
+
+    def exists(self):
+        return any(window.id == self.id for window in Window.find_all(self.display, self.title, self.scale))
+
+    def wait_gone(self, timeout=20):
+        _wait_for(lambda: not self.exists(), timeout, f"the window {self.title!r} to close", interval=0.1)
+
+    def pid(self):
+        return int(self.display.run(["xdotool", "getwindowpid", self.id]).strip())
+
+    def geometry(self):
+        """Position and size on the screen, in physical pixels."""
+        values = dict(line.split("=", 1) for line in
+                      self.display.run(["xdotool", "getwindowgeometry", "--shell", self.id]).split())
+        return Rect(int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def logical_size(self):
+        frame = self.geometry()
+        return round(frame.width / self.scale), round(frame.height / self.scale)
+
+    def screen_point(self, x, y):
+        """The screen pixel of a logical point of the window: the physical pixel
+        that the window's own rounding (physical / scale, to nearest) maps back
+        to (x, y)."""
+        frame = self.geometry()
+        px, py = math.floor(x * self.scale + 0.5), math.floor(y * self.scale + 0.5)
+        if not (0 <= px < frame.width and 0 <= py < frame.height):
+            raise DriverError(f"({x}, {y}) lies outside the window {self.title!r} ({self.logical_size()} logical)")
+        return frame.x + px, frame.y + py
+
+    def move_to(self, x, y):
+        sx, sy = self.screen_point(x, y)
+        self.display.run(["xdotool", "mousemove", "--sync", str(sx), str(sy)])
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to the logical point and clicks there. Wine passes keys
+        to a window only once it is active, which a click makes it."""
+        sx, sy = self.screen_point(x, y)
+        self.display.run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "click", str(button)])
+
+    def key(self, *keys):
+        """Presses keys or chords in xdotool's names: "Return", "Tab", "ctrl+v", "alt+F4"."""
+        self.display.run(["xdotool", "key", "--delay", "30", "--", *keys])
+
+    def type_text(self, text):
+        """Types ASCII text key by key. Other characters would reach a Windows
+        program as '?': paste them instead."""
+        if not text.isascii():
+            raise DriverError(f"only ASCII can be typed, paste {text!r} instead")
+        self.display.run(["xdotool", "type", "--delay", "30", "--", text])
+
+    def paste(self, text):
+        """Puts the text on the clipboard and presses Ctrl+V."""
+        self.display.set_clipboard(text)
+        self.key("ctrl+v")
+
+    def screenshot(self, path):
+        """Saves the window's rectangle of the screen as a PNG and returns its path.
+        Xvfb has no compositor: per-pixel alpha shows blended over black."""
+        frame = self.geometry()
+        path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        self.display.run(["import", "-window", "root", "-crop", f"{frame.width}x{frame.height}+{frame.x}+{frame.y}",
+                          "+repage", str(path)])
+        return path
+
+
+# ------------------------------------------------------------------ registry export files
+
+def _full_key_name(key):
+    roots = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKEY_CLASSES_ROOT",
+             "HKU": "HKEY_USERS", "HKCC": "HKEY_CURRENT_CONFIG"}
+    root, _, rest = key.partition("\\")
+    root = roots.get(root.upper(), root.upper())
+    return root + ("\\" + rest if rest else "")
+
+
+def _unquote(text, start):
+    """The string that starts after the quote at text[start]; returns it and the
+    index after its closing quote."""
+    out, index = [], start + 1
+    while index < len(text):
+        char = text[index]
+        if char == "\\" and index + 1 < len(text):
+            out.append(text[index + 1])
+            index += 2
+        elif char == '"':
+            return "".join(out), index + 1
+        else:
+            out.append(char)
+            index += 1
+    raise ValueError(f"unterminated string in {text!r}")
+
+
+def _decode_value(data):
+    if data.startswith('"'):
+        return _unquote(data, 0)[0]
+    if data.startswith("dword:"):
+        return int(data[6:], 16)
+    match = re.match(r"^hex(?:\(([0-9a-fA-F]+)\))?:(.*)$", data)
+    if not match:
+        raise ValueError(f"unknown registry value {data!r}")
+    kind = int(match.group(1) or "3", 16)
+    raw = bytes(int(part, 16) for part in match.group(2).replace(" ", "").split(",") if part)
+    if kind in (1, 2):  # REG_SZ, REG_EXPAND_SZ as hex
+        return raw.decode("utf-16-le").split("\0")[0]
+    if kind == 7:  # REG_MULTI_SZ
+        return [item for item in raw.decode("utf-16-le").split("\0") if item]
+    if kind == 4:
+        return int.from_bytes(raw[:4], "little")
+    if kind == 11:  # REG_QWORD
+        return int.from_bytes(raw[:8], "little")
+    return raw
+
+
+def parse_registry_export(data):
+    """Reads a registry export ("Windows Registry Editor Version 5.00", UTF-16LE
+    with byte-order mark) into {full key name: {value name: value}}: strings as
+    str, DWORD and QWORD as int, multi-strings as a list, other kinds as bytes."""
+    text = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("utf-8-sig")
+    lines, pending = [], ""
+    for line in text.splitlines():
+        line = pending + line.strip() if pending else line
+        if line.endswith("\\") and not line.startswith("["):
+            pending = line[:-1]
+            continue
+        pending = ""
+        lines.append(line)
+    keys, current = {}, None
+    for line in lines:
+        if line.startswith("[") and line.endswith("]"):
+            current = keys.setdefault(line[1:-1], {})
+        elif current is not None and line.startswith("@="):
+            current[""] = _decode_value(line[2:])
+        elif current is not None and line.startswith('"'):
+            name, after = _unquote(line, 0)
+            if line[after:after + 1] != "=":
+                raise ValueError(f"bad registry line {line!r}")
+            current[name] = _decode_value(line[after + 1:])
+    return keys

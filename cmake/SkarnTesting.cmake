@@ -1,8 +1,10 @@
-# skarn_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [WINDOW])
+# skarn_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [WINDOW]
+#                [RESOURCE_LOCK name...])
 # One GoogleTest executable; its tests are listed when ctest runs (under Wine for
-# the Windows build), so a build never has to start Wine.
+# the Windows build), so a build never has to start Wine. Tests that share a
+# RESOURCE_LOCK name (a fixed pipe name, say) never run at the same time.
 function(skarn_add_test name)
-  cmake_parse_arguments(arg "WINDOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "WINDOW" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   set(labels ${arg_LABELS})
@@ -12,6 +14,9 @@ function(skarn_add_test name)
   set(properties TIMEOUT 300)
   if(labels)
     list(APPEND properties LABELS "${labels}")
+  endif()
+  if(arg_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,8 +1,10 @@
 #include "InstallLogic.h"
 
+#include "Base64.h"
 #include "FileStream.h"
 #include "FileUtil.h"
 #include "HashUtil.h"
+#include "InstallConfigUtil.h"
 #include "MoveFileExPendingWrap.h"
 #include "PackageReader.h"
 #include "ResMgr.h"
@@ -12,12 +14,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
 namespace TavlenLauncher::Installer {
 namespace {
 
 using CommonLogic::FileUtil;
+using InstallConfigUtil::ConfigMap;
+using InstallConfigUtil::ConfigValue;
 using TavlenLauncher::TextEncoding;
 
 constexpr std::size_t kFileBufferSize = 4096;
@@ -168,6 +173,54 @@ std::int64_t InstallLogic::EstimateSize() {
     }
     launcher->Close();
     return total;
+}
+
+void InstallLogic::CreateInstallConfig(const std::wstring& installDirectory) {
+    FileUtil::EnsureDirectory(installDirectory);
+    const std::wstring path = FileUtil::JoinPath(installDirectory, L"installConfig.ini");
+    // A missing resource fails before the file is touched.
+    const auto resource = ResMgr::GetResStream("INSTCFG");
+    FileStream file(TextEncoding::ToPath(path), FileStream::Mode::Create, kFileBufferSize);
+    std::array<std::uint8_t, kFileBufferSize> buffer{};
+    while (const std::size_t got = resource->Read(buffer)) file.Write(std::span(buffer).first(got));
+    file.Close();
+    resource->Close();
+}
+
+void InstallLogic::UpdateInstallConfigWithExeHash(const std::wstring& installDirectory) {
+    try {
+        const auto path = TextEncoding::ToPath(FileUtil::JoinPath(installDirectory, L"installConfig.ini"));
+        ConfigMap config = InstallConfigUtil::InstallConfigUtil::LoadInstallConfig(path).value_or(ConfigMap());
+        const std::string name = TextEncoding::Utf16ToUtf8(RunningExecutableName());
+        const std::string encoded =
+            Base64::Encode(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+        ConfigValue* install = config.Find(L"install");
+        if (install == nullptr || !install->IsMap()) {
+            config.Set(L"install", ConfigMap());
+            install = config.Find(L"install");
+        }
+        install->AsMap().Set(L"installExe", std::wstring(encoded.begin(), encoded.end()));
+        InstallConfigUtil::InstallConfigUtil::SaveInstallConfig(path, &config);
+    } catch (const std::exception& error) {
+        std::printf("UpdateInstallConfigWithExeHash error: %s\n", error.what());
+        std::fflush(stdout);
+    } catch (...) {
+        std::printf("UpdateInstallConfigWithExeHash error: unknown error\n");
+        std::fflush(stdout);
+    }
+}
+
+std::wstring InstallLogic::GetDispSize(std::int64_t bytes) {
+    if (bytes < 10240) return std::to_wstring(bytes) + L"B";
+    if (bytes < 10485760) return std::to_wstring(bytes >> 10) + L"KB";
+    if (bytes < 10737418240) return std::to_wstring(bytes >> 20) + L"MB";
+    return std::to_wstring(bytes >> 30) + L"GB";
+}
+
+wchar_t InstallLogic::DriveLetter(std::wstring_view path) {
+    if (path.size() >= 2 && path[1] == L':') return path[0];
+    if (!path.empty() && (path[0] == L'\\' || path[0] == L'/')) return L'\\';
+    return L'\0';
 }
 
 } // namespace TavlenLauncher::Installer

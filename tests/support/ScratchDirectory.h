@@ -20,7 +20,9 @@ public:
         if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
         for (auto& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
-        name += "-" + std::to_string(counter++);
+        // Two appends: GCC 12 warns falsely (-Wrestrict) about "-" + std::string here.
+        name += '-';
+        name += std::to_string(counter++);
         root = std::filesystem::temp_directory_path() / name;
         std::error_code error;
         std::filesystem::remove_all(root, error);

@@ -1,0 +1,53 @@
+#include "MutexHelper.h"
+
+#include "TextEncoding.h"
+
+#include <span>
+
+namespace TavlenLauncher::CommonLogic {
+namespace {
+
+constexpr std::uint32_t kSynchronize = 0x00100000;
+
+// The client end of a pipe, or nothing; the reason stays in LastWin32Error.
+UniqueKernelHandle OpenPipe(const std::wstring& name) {
+    const HANDLE pipe = Win32Wrap::CreateFile(L"\\\\.\\pipe\\" + name, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (pipe == nullptr || pipe == INVALID_HANDLE_VALUE) return nullptr;
+    return UniqueKernelHandle(pipe);
+}
+
+} // namespace
+
+UniqueKernelHandle MutexHelper::CreateMutex(const std::wstring& name) {
+    // Win32Wrap clears the last error before the call and keeps it right after.
+    UniqueKernelHandle mutex(Win32Wrap::CreateMutex(nullptr, false, name));
+    if (!mutex) return nullptr;
+    // An existing mutex is opened rather than created; the owner closes it here.
+    if (Win32Wrap::LastWin32Error() == ERROR_ALREADY_EXISTS) return nullptr;
+    return mutex;
+}
+
+bool MutexHelper::CheckMutex(const std::wstring& name) {
+    return UniqueKernelHandle(Win32Wrap::OpenMutex(kSynchronize, false, name)) != nullptr;
+}
+
+bool MutexHelper::ExistNamePipe(const std::wstring& name) {
+    if (OpenPipe(name)) return true;
+    // A launcher serving one client at a time looks absent to a second client
+    // that comes meanwhile, though it runs: counting it absent would let the
+    // installer overwrite the files of a running launcher.
+    return Win32Wrap::LastWin32Error() == ERROR_PIPE_BUSY;
+}
+
+void MutexHelper::SendCloseToNamePipe(const std::wstring& name, const std::wstring& message) {
+    const auto pipe = OpenPipe(name);
+    if (!pipe) return;
+    const std::string bytes = TextEncoding::Utf16ToUtf8(message);
+    std::uint32_t written = 0;
+    Win32Wrap::WriteFile(pipe.get(),
+                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                         static_cast<std::uint32_t>(bytes.size()), written, nullptr);
+}
+
+} // namespace TavlenLauncher::CommonLogic

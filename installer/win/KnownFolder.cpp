@@ -1,0 +1,18 @@
+#include "KnownFolder.h"
+
+#include "ComPtr.h"
+
+#include <shlobj.h>
+
+namespace TavlenLauncher::Installer {
+
+std::wstring KnownFolder::Path(REFKNOWNFOLDERID folder) {
+    PWSTR raw = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(folder, 0, nullptr, &raw);
+    // The text is freed on failure too, as the shell asks.
+    const unique_cotaskmem_string path(raw);
+    if (FAILED(result) || !path) return {};
+    return path.get();
+}
+
+} // namespace TavlenLauncher::Installer

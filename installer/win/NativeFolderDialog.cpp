@@ -1,0 +1,74 @@
+#include "NativeFolderDialog.h"
+
+#include <shobjidl.h>
+
+#include <cstdio>
+#include <exception>
+
+namespace TavlenLauncher::Installer {
+namespace {
+
+GUID GuidFromText(const wchar_t* text) {
+    GUID guid{};
+    ::CLSIDFromString(text, &guid);
+    return guid;
+}
+
+constexpr DWORD kOptions = NativeFolderDialog::FOS_PICKFOLDERS | NativeFolderDialog::FOS_PATHMUSTEXIST |
+                           NativeFolderDialog::FOS_FORCEFILESYSTEM;
+
+// The dialog's answer, or false. Locals are declared so that the text is freed
+// before the item and the item released before the dialog.
+bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction createInstance) {
+    com_ptr<IFileOpenDialog> dialog;
+    if (createInstance(NativeFolderDialog::ClsidFileOpenDialog(), nullptr, CLSCTX_ALL,
+                       NativeFolderDialog::IidFileOpenDialog(), dialog.put_void()) != S_OK ||
+        !dialog)
+        return false;
+    if (FAILED(dialog->SetOptions(kOptions))) return false;
+    if (!title.empty()) {
+        const std::wstring text(title);
+        dialog->SetTitle(text.c_str());
+    }
+    // Cancelling answers a failing HRESULT too.
+    if (FAILED(dialog->Show(nullptr))) return false;
+    com_ptr<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.put()))) return false;
+    if (!item && (FAILED(dialog->GetFolder(item.put())) || !item)) return false;
+    PWSTR raw = nullptr;
+    const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &raw);
+    const unique_cotaskmem_string path(raw);
+    if (FAILED(named) || !path) return false;
+    folder = path.get();
+    return true;
+}
+
+} // namespace
+
+const CLSID& NativeFolderDialog::ClsidFileOpenDialog() {
+    static const CLSID clsid = GuidFromText(L"{DC1C5A9C-E88A-4dde-A5A1-60F82A20AEF7}");
+    return clsid;
+}
+
+const IID& NativeFolderDialog::IidFileOpenDialog() {
+    static const IID iid = GuidFromText(L"{d57c7288-d4ad-4768-be02-9d969532d960}");
+    return iid;
+}
+
+bool NativeFolderDialog::ShowDialog(std::wstring& folder, std::wstring_view title,
+                                    CreateInstanceFunction createInstance) {
+    folder.clear();
+    try {
+        if (Pick(folder, title, createInstance)) return true;
+    } catch (const std::exception& error) {
+        std::printf("NativeFolderDialog error: %s\n", error.what());
+        std::fflush(stdout);
+    } catch (...) {
+        std::printf("NativeFolderDialog error: unknown error\n");
+        std::fflush(stdout);
+    }
+    folder.clear();
+    return false;
+}
+
+} // namespace TavlenLauncher::Installer

@@ -1,0 +1,90 @@
+// Holds a named object for the MutexHelper tests, in a process of its own, until
+// it is ended:
+//   mutex NAME READY              holds the mutex NAME
+//   pipe-ignore NAME READY FILE   serves the pipe NAME, never closes on a command,
+//                                 and writes each client's bytes to FILE
+//   pipe-busy NAME READY          serves the pipe NAME with one instance, kept
+//                                 busy by a client of its own
+// READY names an event the holder sets once the object stands.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+void SignalReady(const wchar_t* name) {
+    if (const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, name)) {
+        SetEvent(ready);
+        CloseHandle(ready);
+    }
+}
+
+std::wstring PipePath(const wchar_t* name) { return std::wstring(L"\\\\.\\pipe\\") + name; }
+
+HANDLE CreateInstance(const std::wstring& path, DWORD instances) {
+    return CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
+                            instances, 4096, 4096, 0, nullptr);
+}
+
+int ServeIgnoring(const wchar_t* name, const wchar_t* ready, const wchar_t* record) {
+    const std::wstring path = PipePath(name);
+    HANDLE pipe = CreateInstance(path, PIPE_UNLIMITED_INSTANCES);
+    if (pipe == INVALID_HANDLE_VALUE) return 1;
+    SignalReady(ready);
+    for (;;) {
+        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
+            GetLastError() != ERROR_NO_DATA)
+            return 1;
+        // The next instance listens before this one is let go, so the pipe never
+        // looks absent between clients.
+        const HANDLE next = CreateInstance(path, PIPE_UNLIMITED_INSTANCES);
+        std::string received;
+        char buffer[256];
+        DWORD got = 0;
+        while (ReadFile(pipe, buffer, sizeof(buffer), &got, nullptr) && got > 0) received.append(buffer, got);
+        if (!received.empty()) {
+            const HANDLE file =
+                CreateFileW(record, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                DWORD written = 0;
+                WriteFile(file, received.data(), static_cast<DWORD>(received.size()), &written, nullptr);
+                CloseHandle(file);
+            }
+        }
+        DisconnectNamedPipe(pipe);
+        CloseHandle(pipe);
+        if (next == INVALID_HANDLE_VALUE) return 1;
+        pipe = next;
+    }
+}
+
+int ServeBusy(const wchar_t* name, const wchar_t* ready) {
+    const std::wstring path = PipePath(name);
+    const HANDLE pipe = CreateInstance(path, 1);
+    if (pipe == INVALID_HANDLE_VALUE) return 1;
+    const HANDLE client = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (client == INVALID_HANDLE_VALUE) return 1;
+    ConnectNamedPipe(pipe, nullptr); // already connected: ERROR_PIPE_CONNECTED
+    SignalReady(ready);
+    Sleep(INFINITE);
+    return 0;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments || count < 4) return 2;
+    const std::wstring mode = arguments[1];
+    if (mode == L"mutex") {
+        if (!CreateMutexW(nullptr, FALSE, arguments[2])) return 1;
+        SignalReady(arguments[3]);
+        Sleep(INFINITE);
+    }
+    if (mode == L"pipe-ignore" && count >= 5) return ServeIgnoring(arguments[2], arguments[3], arguments[4]);
+    if (mode == L"pipe-busy") return ServeBusy(arguments[2], arguments[3]);
+    return 2;
+}

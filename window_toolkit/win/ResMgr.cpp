@@ -2,6 +2,7 @@
 
 #include "MemoryStream.h"
 #include "ResourceStreamAdapter.h"
+#include "WinHandles.h"
 
 #include <span>
 #include <string_view>
@@ -68,7 +69,6 @@ std::vector<std::uint8_t> ReadAll(Stream& stream) {
 // A font collection made from a file that names no family.
 class NoFontFamilyException : public std::exception {};
 
-void ReleaseStream(IStream* stream) { stream->Release(); }
 void DeleteCollection(Gdiplus::GpFontCollection* collection) {
     Gdiplus::DllExports::GdipDeletePrivateFontCollection(&collection);
 }
@@ -78,7 +78,7 @@ void DeleteCollection(Gdiplus::GpFontCollection* collection) {
 // destroyed in reverse order: the bitmap before the stream it reads, the
 // collection before the bytes it was made from.
 struct BitmapEntry {
-    unique_any<IStream, ReleaseStream> source;
+    ComPtr<IStream> source;
     UniqueGpBitmap bitmap;
 };
 

@@ -2,11 +2,17 @@
 // when a client writes "close launcher -1357902468". On start it writes its
 // command line to "launched.txt" beside itself (UTF-8), so that a test can see
 // that and how it was started.
+#include "WinHandles.h"
+
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace {
+
+using TavlenLauncher::FromFileHandle;
+using TavlenLauncher::UniqueHandle;
 
 constexpr wchar_t kPipeName[] = L"\\\\.\\pipe\\w4_grv_vlnv_9266";
 constexpr char kCloseCommand[] = "close launcher -1357902468";
@@ -22,17 +28,17 @@ void RecordStart() {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, nullptr, 0, nullptr, nullptr);
     std::string utf8(bytes > 0 ? bytes - 1 : 0, '\0');
     if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, utf8.data(), bytes, nullptr, nullptr);
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    const UniqueHandle file = FromFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
     DWORD written = 0;
-    WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
-HANDLE CreateInstance() {
-    return CreateNamedPipeW(kPipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                            PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+UniqueHandle CreateInstance() {
+    return FromFileHandle(CreateNamedPipeW(kPipeName, PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
+                                           4096, 4096, 0, nullptr));
 }
 
 // Everything one client writes until it closes its end.
@@ -48,26 +54,20 @@ std::string ReadClient(HANDLE pipe) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RecordStart();
-    HANDLE pipe = CreateInstance();
-    if (pipe == INVALID_HANDLE_VALUE) return 1;
+    UniqueHandle pipe = CreateInstance();
+    if (!pipe) return 1;
     for (;;) {
         // A client may connect to the waiting instance, and even write and leave,
         // before it is waited for: what it wrote is still there to read.
-        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
-            GetLastError() != ERROR_NO_DATA) {
-            CloseHandle(pipe);
+        if (!ConnectNamedPipe(pipe.get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
+            GetLastError() != ERROR_NO_DATA)
             return 1;
-        }
         // A new instance listens before this one is let go, so that the pipe never
         // looks absent to a client that only checks it exists.
-        const HANDLE next = CreateInstance();
-        const bool close = ReadClient(pipe) == kCloseCommand;
-        DisconnectNamedPipe(pipe);
-        CloseHandle(pipe);
-        if (close || next == INVALID_HANDLE_VALUE) {
-            if (next != INVALID_HANDLE_VALUE) CloseHandle(next);
-            return 0;
-        }
-        pipe = next;
+        UniqueHandle next = CreateInstance();
+        const bool close = ReadClient(pipe.get()) == kCloseCommand;
+        DisconnectNamedPipe(pipe.get());
+        pipe = std::move(next);
+        if (close || !pipe) return 0;
     }
 }

@@ -1,4 +1,5 @@
 #include "BufferPool.h"
+#include "ExecutableDirectory.h"
 #include "HashUtil.h"
 #include "MemoryStream.h"
 #include "TestPattern.h"
@@ -29,11 +30,11 @@ struct Vector {
 };
 
 // Digests of the test pattern computed by the reference library at build time
-// (GenerateXXH3Vectors), read from the test's working directory.
+// (GenerateXXH3Vectors), written beside the test program.
 const std::vector<Vector>& ReferenceVectors() {
     static const std::vector<Vector> vectors = [] {
         std::vector<Vector> result;
-        std::ifstream file("xxh3-vectors.txt");
+        std::ifstream file(SkarnTest::ExecutableDirectory() / "xxh3-vectors.txt");
         std::string line;
         while (std::getline(file, line)) {
             Vector vector{};
@@ -66,7 +67,7 @@ protected:
         const auto& vectors = ReferenceVectors();
         // A missing or short vectors file must fail, never pass with nothing checked.
         ASSERT_EQ(vectors.size(), SkarnTest::VectorLengths().size())
-            << "xxh3-vectors.txt is missing or incomplete in the test's working directory";
+            << "xxh3-vectors.txt is missing or incomplete beside the test program";
         pattern = SkarnTest::PatternBytes(vectors.back().length);
     }
     std::vector<std::uint8_t> pattern;

@@ -4,6 +4,8 @@
 #include <xxhash.h>
 #include <zstd.h>
 
+#include "UniqueHandle.h"
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -13,13 +15,9 @@
 namespace SkarnPack {
 namespace {
 
-constexpr int kWindowLog = 27;
 constexpr std::size_t kChunk = 1 << 20;
 
-struct CCtxDeleter {
-    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
-};
-using CCtxPtr = std::unique_ptr<ZSTD_CCtx, CCtxDeleter>;
+using UniqueCCtx = TavlenLauncher::unique_any<ZSTD_CCtx, ::ZSTD_freeCCtx>;
 
 struct XxhDeleter {
     void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
@@ -30,13 +28,13 @@ std::size_t Check(std::size_t code) {
     return code;
 }
 
-CCtxPtr MakeContext(int level) {
-    CCtxPtr context(ZSTD_createCCtx());
+UniqueCCtx MakeContext(const FrameSettings& settings) {
+    UniqueCCtx context(ZSTD_createCCtx());
     if (!context) throw std::runtime_error("zstd: cannot create a compression context");
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level));
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, kWindowLog));
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 0));
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, settings.level));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, settings.windowLog));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, settings.contentSize ? 1 : 0));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, settings.checksum ? 1 : 0));
     return context;
 }
 
@@ -64,7 +62,8 @@ std::int32_t CheckedSize(std::uintmax_t size, const std::string& name) {
 // Streams every byte given to it into one frame written to out.
 class FrameSink {
 public:
-    FrameSink(std::ostream& out, int level) : out(out), context(MakeContext(level)), buffer(ZSTD_CStreamOutSize()) {}
+    FrameSink(std::ostream& out, int level)
+        : out(out), context(MakeContext({.level = level})), buffer(ZSTD_CStreamOutSize()) {}
 
     void Write(std::span<const std::uint8_t> data) { Pump(data, ZSTD_e_continue); }
     void Finish() { Pump({}, ZSTD_e_end); }
@@ -83,7 +82,7 @@ private:
     }
 
     std::ostream& out;
-    CCtxPtr context;
+    UniqueCCtx context;
     std::vector<std::uint8_t> buffer;
 };
 
@@ -158,8 +157,8 @@ void AppendDigest(std::vector<std::uint8_t>& out, const Digest& digest) {
     out.insert(out.end(), digest.begin(), digest.end());
 }
 
-std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, int level) {
-    auto context = MakeContext(level);
+std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, const FrameSettings& settings) {
+    const auto context = MakeContext(settings);
     std::vector<std::uint8_t> frame(ZSTD_compressBound(data.size()));
     ZSTD_inBuffer input{data.data(), data.size(), 0};
     ZSTD_outBuffer output{frame.data(), frame.size(), 0};
@@ -193,7 +192,7 @@ std::vector<std::uint8_t> BuildLauncherPackage(const std::vector<PackageEntry>& 
         ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) {
             content.insert(content.end(), chunk.begin(), chunk.end());
         });
-    const auto frame = CompressFrame(content, level);
+    const auto frame = CompressFrame(content, {.level = level});
     package.insert(package.end(), frame.begin(), frame.end());
     return package;
 }

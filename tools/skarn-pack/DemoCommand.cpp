@@ -8,10 +8,9 @@
 
 #include "FileStream.h"
 #include "MemoryStream.h"
+#include "PackageWriter.h"
 #include "XXHash3.h"
 #include "ZstdDecompressor.h"
-
-#include <zstd.h>
 
 #include <algorithm>
 #include <array>
@@ -47,21 +46,6 @@ std::array<std::uint64_t, 2> DigestOf(std::span<const std::uint8_t> bytes) {
     std::array<std::uint64_t, 2> digest{};
     hasher->HashData128(digest, stream);
     return digest;
-}
-
-std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> content) {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    if (context == nullptr) throw std::runtime_error("ZSTD_createCCtx failed");
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 3);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 27);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 0);
-    std::vector<std::uint8_t> frame(ZSTD_compressBound(content.size()));
-    const std::size_t size = ZSTD_compress2(context, frame.data(), frame.size(), content.data(), content.size());
-    ZSTD_freeCCtx(context);
-    if (ZSTD_isError(size)) throw std::runtime_error(std::string("ZSTD_compress2: ") + ZSTD_getErrorName(size));
-    frame.resize(size);
-    return frame;
 }
 
 } // namespace

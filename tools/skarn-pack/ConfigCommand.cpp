@@ -1,6 +1,6 @@
 #include "Commands.h"
-#include "FileBytes.h"
 
+#include "FileStream.h"
 #include "InstallCfgCodec.h"
 #include "Json.h"
 #include "SystemRandom.h"
@@ -16,6 +16,7 @@
 namespace SkarnPack {
 
 using namespace TavlenLauncher::InstallConfigUtil;
+using TavlenLauncher::FileStream;
 using TavlenLauncher::TextEncoding;
 
 int Config(Arguments arguments) {
@@ -23,7 +24,7 @@ int Config(Arguments arguments) {
         std::fputs("usage: skarn-pack config JSON OUT\n", stderr);
         return 2;
     }
-    const std::vector<std::uint8_t> json = ReadFileBytes(arguments[0]);
+    const std::vector<std::uint8_t> json = FileStream(arguments[0], FileStream::Mode::Read).ReadAll();
 
     // The stored plaintext is the writer's compact form, whatever the layout of
     // the source document.

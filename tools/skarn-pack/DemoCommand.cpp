@@ -16,7 +16,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,18 +26,6 @@ namespace {
 using TavlenLauncher::FileStream;
 using TavlenLauncher::MemoryStream;
 using TavlenLauncher::ZSTD::XXHash3;
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    FileStream file(path, FileStream::Mode::Read);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        const std::size_t count = file.Read(std::span<std::uint8_t>(bytes).subspan(offset));
-        if (count == 0) throw std::runtime_error("File shrank while reading: " + path.string());
-        offset += count;
-    }
-    return bytes;
-}
 
 std::array<std::uint64_t, 2> DigestOf(std::span<const std::uint8_t> bytes) {
     auto stream = MemoryStream::View(bytes);
@@ -66,7 +53,7 @@ int Demo(Arguments arguments) {
     std::vector<std::array<std::uint64_t, 2>> originalDigests;
     std::vector<std::size_t> sizes;
     for (const auto& file : files) {
-        const auto bytes = ReadFile(root / file);
+        const auto bytes = FileStream(root / file, FileStream::Mode::Read).ReadAll();
         originalDigests.push_back(DigestOf(bytes));
         sizes.push_back(bytes.size());
         content.insert(content.end(), bytes.begin(), bytes.end());

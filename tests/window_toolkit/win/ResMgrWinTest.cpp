@@ -29,15 +29,8 @@ std::string FixtureText(const char* name) {
 }
 
 std::string ReadAll(TavlenLauncher::Stream& stream) {
-    std::string text(static_cast<std::size_t>(stream.Length()), '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const auto got = stream.Read(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + filled, text.size() - filled));
-        if (got == 0) break;
-        filled += got;
-    }
-    text.resize(filled);
-    return text;
+    const auto bytes = stream.ReadAll();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 template <class Call>

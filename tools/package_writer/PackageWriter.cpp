@@ -4,6 +4,7 @@
 #include <xxhash.h>
 #include <zstd.h>
 
+#include "HashUtil.h"
 #include "UniqueHandle.h"
 
 #include <algorithm>
@@ -39,12 +40,7 @@ UniqueCCtx MakeContext(const FrameSettings& settings) {
 }
 
 Digest ToDigest(XXH128_hash_t hash) {
-    Digest digest{};
-    for (int i = 0; i < 8; ++i) {
-        digest[i] = static_cast<std::uint8_t>(hash.low64 >> (8 * i));
-        digest[8 + i] = static_cast<std::uint8_t>(hash.high64 >> (8 * i));
-    }
-    return digest;
+    return TavlenLauncher::ZSTD::HashUtil::StoredBytes({hash.low64, hash.high64});
 }
 
 std::ifstream OpenInput(const std::filesystem::path& file) {

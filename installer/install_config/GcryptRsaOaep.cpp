@@ -1,10 +1,7 @@
 #include "GcryptRsaOaep.h"
 
-#include "SystemRandom.h"
-
-#include <array>
-
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -36,8 +33,7 @@ UniqueMpi ToMpi(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-GcryptRsaOaep::GcryptRsaOaep(const RsaKeyMaterial& key) {
-    RequireUsableKey(key);
+GcryptRsaOaep::GcryptRsaOaep(const RsaKeyMaterial& key, RandomSource& random) : RsaOaepCipher(key), random(random) {
     InitializeLibrary();
     const UniqueMpi n = ToMpi(key.modulus);
     const UniqueMpi e = ToMpi(key.publicExponent);
@@ -68,12 +64,12 @@ GcryptRsaOaep::GcryptRsaOaep(const RsaKeyMaterial& key) {
     privateKey.reset(sexp);
 }
 
-std::vector<std::uint8_t> GcryptRsaOaep::Encrypt(std::span<const std::uint8_t> chunk) {
-    if (chunk.empty() || chunk.size() > kMaxChunkSize) throw RsaException("RSA encrypt: chunk must be 1 to 214 bytes");
-    // The OAEP seed (one SHA-1 length) comes from the system generator, never
-    // from libgcrypt's pool, which would have to gather entropy first.
+std::vector<std::uint8_t> GcryptRsaOaep::EncryptChunk(std::span<const std::uint8_t> chunk) {
+    // The OAEP seed (one SHA-1 length) comes from the random source (the system
+    // generator in the program), never from libgcrypt's pool, which would have to
+    // gather entropy first.
     std::array<std::uint8_t, 20> seed{};
-    SystemRandom::Fill(seed);
+    random.Fill(seed);
     gcry_sexp_t data = nullptr;
     Check(gcry_sexp_build(&data, nullptr, "(data(flags oaep)(hash-algo sha1)(value%b)(random-override%b))",
                           static_cast<int>(chunk.size()), chunk.data(), static_cast<int>(seed.size()), seed.data()),
@@ -94,9 +90,7 @@ std::vector<std::uint8_t> GcryptRsaOaep::Encrypt(std::span<const std::uint8_t> c
     return block;
 }
 
-std::vector<std::uint8_t> GcryptRsaOaep::Decrypt(std::span<const std::uint8_t> block) {
-    if (!privateKey) throw RsaException("RSA decrypt: the key has no private half");
-    if (block.size() != kBlockSize) throw RsaException("RSA decrypt: block is not 256 bytes");
+std::vector<std::uint8_t> GcryptRsaOaep::DecryptBlock(std::span<const std::uint8_t> block) {
     // Blinding would draw from libgcrypt's pool; it guards against timing
     // attacks on a secret key, and this key ships inside the program.
     gcry_sexp_t data = nullptr;

@@ -1,9 +1,9 @@
 #include "Commands.h"
+#include "FixedSequence.h"
 
 #include "FileStream.h"
 #include "InstallCfgCodec.h"
 #include "Json.h"
-#include "SystemRandom.h"
 #include "TextEncoding.h"
 #include "XXHash3.h"
 
@@ -38,8 +38,8 @@ int Config(Arguments arguments) {
     std::uint64_t digest[2];
     TavlenLauncher::ZSTD::XXHash3::Hash128(digest, std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()),
                                            TavlenLauncher::ZSTD::XXHash3::kSecret, 0);
-    SystemRandom::UseFixedSequence(digest[0] ^ digest[1]);
-    const auto encrypted = InstallCfgCodec::EncodeFromString(text);
+    FixedSequence seeds(digest[0] ^ digest[1]);
+    const auto encrypted = InstallCfgCodec::EncodeFromString(text, seeds);
     if (!encrypted) throw std::runtime_error("encryption failed");
 
     std::ofstream output(arguments[1], std::ios::binary | std::ios::trunc);

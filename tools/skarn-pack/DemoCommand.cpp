@@ -37,13 +37,9 @@ std::array<std::uint64_t, 2> DigestOf(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-int Demo(Arguments arguments) {
-    if (arguments.size() > 1) {
-        std::fputs("usage: skarn-pack demo [DIR]\n", stderr);
-        return 2;
-    }
-    const std::filesystem::path root = arguments.empty() ? std::filesystem::path(SKARN_DEFAULT_DEMO_DIR)
-                                                         : std::filesystem::path(arguments[0]);
+int Demo(const Options& options) {
+    const std::filesystem::path root = options.positional.empty() ? std::filesystem::path(SKARN_DEFAULT_DEMO_DIR)
+                                                                  : std::filesystem::path(options.positional[0]);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(root));

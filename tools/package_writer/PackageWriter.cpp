@@ -98,6 +98,22 @@ void ForEachChunk(const PackageEntry& entry, std::vector<std::uint8_t>& buffer, 
     if (in.bad()) throw std::runtime_error("cannot read " + entry.file.string());
 }
 
+// A resource file: the header as it is, then the entries' contents back to back
+// in one frame, streamed so that no file is held in memory as a whole.
+void WriteResourceFile(const std::filesystem::path& out, std::span<const std::uint8_t> header,
+                       const std::vector<PackageEntry>& entries, int level) {
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("cannot create " + out.string());
+    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    FrameSink sink(file, level);
+    std::vector<std::uint8_t> buffer(kChunk);
+    for (const auto& entry : entries)
+        ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) { sink.Write(chunk); });
+    sink.Finish();
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + out.string());
+}
+
 std::vector<std::uint8_t> Directory(const std::vector<PackageEntry>& entries) {
     std::vector<std::uint8_t> directory;
     AppendInt32(directory, CheckedSize(entries.size(), "the entry list"));
@@ -194,17 +210,7 @@ std::vector<std::uint8_t> BuildLauncherPackage(const std::vector<PackageEntry>& 
 }
 
 void WriteLauncherPackage(const std::filesystem::path& out, const std::vector<PackageEntry>& entries, int level) {
-    const auto directory = Directory(entries);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot create " + out.string());
-    file.write(reinterpret_cast<const char*>(directory.data()), static_cast<std::streamsize>(directory.size()));
-    FrameSink sink(file, level);
-    std::vector<std::uint8_t> buffer(kChunk);
-    for (const auto& entry : entries)
-        ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) { sink.Write(chunk); });
-    sink.Finish();
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + out.string());
+    WriteResourceFile(out, Directory(entries), entries, level);
 }
 
 void WriteUninstResource(const std::filesystem::path& out, const std::filesystem::path& source, int level) {
@@ -212,16 +218,7 @@ void WriteUninstResource(const std::filesystem::path& out, const std::filesystem
     header.reserve(20);
     AppendInt32(header, CheckedSize(std::filesystem::file_size(source), source.string()));
     AppendDigest(header, HashFile(source));
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot create " + out.string());
-    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    FrameSink sink(file, level);
-    PackageEntry entry{.name = {}, .file = source, .bytes = {}};
-    std::vector<std::uint8_t> buffer(kChunk);
-    ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) { sink.Write(chunk); });
-    sink.Finish();
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + out.string());
+    WriteResourceFile(out, header, {PackageEntry{.name = {}, .file = source, .bytes = {}}}, level);
 }
 
 } // namespace SkarnPack

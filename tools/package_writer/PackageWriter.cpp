@@ -20,9 +20,7 @@ constexpr std::size_t kChunk = 1 << 20;
 
 using UniqueCCtx = TavlenLauncher::unique_any<ZSTD_CCtx, ::ZSTD_freeCCtx>;
 
-struct XxhDeleter {
-    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
-};
+using UniqueXxhState = TavlenLauncher::unique_any<XXH3_state_t, XXH3_freeState>;
 
 std::size_t Check(std::size_t code) {
     if (ZSTD_isError(code)) throw std::runtime_error(std::string("zstd: ") + ZSTD_getErrorName(code));
@@ -119,7 +117,7 @@ std::vector<std::uint8_t> Directory(const std::vector<PackageEntry>& entries) {
     AppendInt32(directory, CheckedSize(entries.size(), "the entry list"));
     std::vector<std::uint8_t> buffer(kChunk);
     for (const auto& entry : entries) {
-        std::unique_ptr<XXH3_state_t, XxhDeleter> state(XXH3_createState());
+        const UniqueXxhState state(XXH3_createState());
         XXH3_128bits_reset(state.get());
         std::uintmax_t size = 0;
         ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) {
@@ -141,7 +139,7 @@ Digest HashBytes(std::span<const std::uint8_t> bytes) {
 
 Digest HashFile(const std::filesystem::path& file) {
     PackageEntry entry{.name = {}, .file = file, .bytes = {}};
-    std::unique_ptr<XXH3_state_t, XxhDeleter> state(XXH3_createState());
+    const UniqueXxhState state(XXH3_createState());
     XXH3_128bits_reset(state.get());
     std::vector<std::uint8_t> buffer(kChunk);
     ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace TavlenLauncher {
 
@@ -42,6 +43,11 @@ public:
     // Flushes what is pending and releases the underlying object. Idempotent;
     // the destructor closes a stream that is still open.
     virtual void Close() = 0;
+
+    // Every byte from the position to the end: reads until Read gives 0. The
+    // length is taken as a hint only, so a file that shrinks or grows while it
+    // is read gives what was there.
+    std::vector<std::uint8_t> ReadAll();
 };
 
 } // namespace TavlenLauncher

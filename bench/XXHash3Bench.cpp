@@ -1,5 +1,6 @@
 // XXH3-128 throughput: ours against the reference library, same inputs, same run.
 #include "MemoryStream.h"
+#include "UniqueHandle.h"
 #include "XXHash3.h"
 
 #include <benchmark/benchmark.h>
@@ -58,15 +59,15 @@ void OursStreaming(benchmark::State& state) {
 
 void ReferenceStreaming(benchmark::State& state) {
     const auto input = Input(static_cast<std::size_t>(state.range(0)));
-    XXH3_state_t* hashState = XXH3_createState();
+    const TavlenLauncher::unique_any<XXH3_state_t, XXH3_freeState> hashState(XXH3_createState());
     for (auto _ : state) {
-        XXH3_128bits_reset(hashState);
+        XXH3_128bits_reset(hashState.get());
         for (std::size_t offset = 0; offset < input.size(); offset += 65536)
-            XXH3_128bits_update(hashState, input.data() + offset, std::min<std::size_t>(65536, input.size() - offset));
-        XXH128_hash_t digest = XXH3_128bits_digest(hashState);
+            XXH3_128bits_update(hashState.get(), input.data() + offset,
+                                std::min<std::size_t>(65536, input.size() - offset));
+        XXH128_hash_t digest = XXH3_128bits_digest(hashState.get());
         benchmark::DoNotOptimize(digest);
     }
-    XXH3_freeState(hashState);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 

@@ -1,13 +1,13 @@
 // Splitting one frame with DecompressStream in 1 MiB pieces against a plain
 // ZSTD_decompressStream loop into memory, over the same frame in the same run.
 #include "MemoryStream.h"
+#include "PackageWriter.h"
 #include "ZstdDecompressor.h"
 
 #include <benchmark/benchmark.h>
 #include <zstd.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -29,19 +29,7 @@ const std::vector<std::uint8_t>& Content() {
 }
 
 const std::vector<std::uint8_t>& Frame() {
-    static const std::vector<std::uint8_t> frame = [] {
-        const auto& content = Content();
-        ZSTD_CCtx* context = ZSTD_createCCtx();
-        ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 3);
-        ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 27);
-        ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
-        std::vector<std::uint8_t> bytes(ZSTD_compressBound(content.size()));
-        const std::size_t size = ZSTD_compress2(context, bytes.data(), bytes.size(), content.data(), content.size());
-        ZSTD_freeCCtx(context);
-        if (ZSTD_isError(size)) throw std::runtime_error("compression failed");
-        bytes.resize(size);
-        return bytes;
-    }();
+    static const std::vector<std::uint8_t> frame = SkarnPack::CompressFrame(Content());
     return frame;
 }
 
@@ -109,13 +97,12 @@ std::size_t PlainDecode(ZSTD_DStream* stream, const std::vector<std::uint8_t>& f
 void PlainLoop(benchmark::State& state) {
     const auto& frame = Frame();
     std::vector<std::uint8_t> output(ContentLength);
-    ZSTD_DStream* stream = ZSTD_createDStream();
+    const TavlenLauncher::ZSTD::UniqueDCtx stream(ZSTD_createDStream());
     for (auto _ : state) {
-        ZSTD_DCtx_reset(stream, ZSTD_reset_session_only);
-        if (PlainDecode(stream, frame, output, state) != ContentLength) state.SkipWithError("short output");
+        ZSTD_DCtx_reset(stream.get(), ZSTD_reset_session_only);
+        if (PlainDecode(stream.get(), frame, output, state) != ContentLength) state.SkipWithError("short output");
         benchmark::DoNotOptimize(output.data());
     }
-    ZSTD_freeDStream(stream);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ContentLength));
 }
 
@@ -138,9 +125,10 @@ void PlainLoopWithSetUp(benchmark::State& state) {
     const auto& frame = Frame();
     std::vector<std::uint8_t> output(ContentLength);
     for (auto _ : state) {
-        ZSTD_DStream* stream = ZSTD_createDStream();
-        if (PlainDecode(stream, frame, output, state) != ContentLength) state.SkipWithError("short output");
-        ZSTD_freeDStream(stream);
+        {
+            const TavlenLauncher::ZSTD::UniqueDCtx stream(ZSTD_createDStream());
+            if (PlainDecode(stream.get(), frame, output, state) != ContentLength) state.SkipWithError("short output");
+        }
         benchmark::DoNotOptimize(output.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ContentLength));

@@ -6,13 +6,5 @@ source "$(dirname "$0")/../scripts/lib/common.sh"
 cd "$SKARN_ROOT"
 
 skarn_build win >/dev/null
-
-cleanup() {
-  skarn_wine_stop
-  skarn_xvfb_stop
-}
-trap cleanup EXIT
-
-skarn_xvfb_start
-skarn_wine_start "$SKARN_ROOT/build/win"
+skarn_window_session_start "$SKARN_ROOT/build/win"
 wine "$SKARN_ROOT/build/win/bench/toolkit/ToolkitRedrawBench.exe"

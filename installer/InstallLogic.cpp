@@ -107,10 +107,7 @@ bool InstallLogic::Verify(const std::wstring& path, std::int32_t size, std::span
         hasher->HashData128(digest, file);
         hasher->Dispose();
     }
-    std::array<std::uint8_t, 16> bytes{};
-    for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<std::uint8_t>(digest[half] >> (8 * i));
-    const bool equal = ZSTD::HashUtil::HashEqual_128(hash, bytes);
+    const bool equal = ZSTD::HashUtil::HashEqual_128(hash, ZSTD::HashUtil::StoredBytes(digest));
     file.Close();
     return equal;
 }

@@ -26,16 +26,10 @@ ZstdDecompressor::ZstdDecompressor(Stream& input, std::uint32_t inputBufferSize,
     // Checked before anything is made, so that a refusal leaks nothing.
     const std::uint32_t inputLength = ChooseSize(inputBufferSize, DefaultInputBufferSize, "input");
     const std::uint32_t outputLength = ChooseSize(outputBufferSize, DefaultOutputBufferSize, "output");
-    context = ZSTD_createDCtx();
-    if (context == nullptr) throw InvalidOperationException("Failed to create ZSTD decompression context");
-    try {
-        inputBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(inputLength);
-        outputBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(outputLength);
-    } catch (...) {
-        ZSTD_freeDCtx(context);
-        context = nullptr;
-        throw;
-    }
+    context.reset(ZSTD_createDCtx());
+    if (!context) throw InvalidOperationException("Failed to create ZSTD decompression context");
+    inputBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(inputLength);
+    outputBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(outputLength);
     inputBufferLength = inputLength;
     outputBufferLength = outputLength;
 }
@@ -46,8 +40,7 @@ ZstdDecompressor::~ZstdDecompressor() {
 
 void ZstdDecompressor::Dispose() {
     if (disposed) return;
-    ZSTD_freeDCtx(context);
-    context = nullptr;
+    context.reset();
     disposed = true;
 }
 
@@ -92,7 +85,7 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
             inputDescriptor.pos = 0;
         }
 
-        const std::size_t result = ZstdNative::ZSTD_decompressStream(context, &outputDescriptor, &inputDescriptor);
+        const std::size_t result = ZstdNative::ZSTD_decompressStream(context.get(), &outputDescriptor, &inputDescriptor);
         inputSize = static_cast<std::uint32_t>(inputDescriptor.size);
         inputPos = static_cast<std::uint32_t>(inputDescriptor.pos);
         CheckError(result);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Stream.h"
+#include "ZstdNative.h"
 
 #include <cstdint>
 #include <memory>
-
-struct ZSTD_DCtx_s;
 
 namespace TavlenLauncher::ZSTD {
 
@@ -38,7 +37,7 @@ private:
     void CheckError(std::size_t code) const;
 
     Stream& input;
-    ZSTD_DCtx_s* context = nullptr;
+    UniqueDCtx context;
     std::unique_ptr<std::uint8_t[]> inputBuffer;
     std::uint32_t inputBufferLength = 0;
     std::unique_ptr<std::uint8_t[]> outputBuffer;

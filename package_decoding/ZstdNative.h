@@ -5,7 +5,12 @@
 
 #include <zstd.h>
 
+#include "UniqueHandle.h"
+
 namespace TavlenLauncher::ZSTD {
+
+// A decompression context, freed with ZSTD_freeDCtx.
+using UniqueDCtx = unique_any<ZSTD_DCtx, ::ZSTD_freeDCtx>;
 
 // The two zstd entry points whose results need a conversion. The context, the
 // buffer descriptors and the other calls are zstd's own, used directly.

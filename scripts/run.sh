@@ -8,11 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 demo_dir=$(cd "${1:-$SKARN_ROOT/tools}" && pwd)
 cd "$SKARN_ROOT"
-skarn_ensure_packages
-skarn_log "building native"
-skarn_build native
-skarn_log "building win"
-skarn_build win
+skarn_build_all
 skarn_log "demo: decoding $demo_dir"
 build/native/tools/skarn-pack/skarn-pack demo "$demo_dir"
 

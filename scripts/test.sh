@@ -5,20 +5,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 cd "$SKARN_ROOT"
 
-skarn_ensure_packages
-skarn_log "building native"
-skarn_build native
-skarn_log "building win"
-skarn_build win
-
-cleanup() {
-  skarn_wine_stop
-  skarn_xvfb_stop
-}
-trap cleanup EXIT
-
-skarn_xvfb_start
-skarn_wine_start "$SKARN_ROOT/build/win"
+skarn_build_all
+skarn_window_session_start "$SKARN_ROOT/build/win"
 
 status=0
 skarn_log "testing native"

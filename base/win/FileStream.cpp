@@ -1,5 +1,7 @@
 #include "FileStream.h"
 
+#include "WinHandles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -13,8 +15,8 @@ std::string SystemMessage(DWORD errorCode) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         errorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const UniqueLocalMemory<wchar_t> owner(text);
     std::wstring wide = length != 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
-    if (text != nullptr) LocalFree(text);
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.'))
         wide.pop_back();
     std::string result;

@@ -11,6 +11,7 @@
 #include "ColorMatrixHelper.h"
 #include "RawImage.h"
 #include "Text.h"
+#include "WinHandles.h"
 
 using namespace TavlenLauncher;
 using namespace Gdiplus;
@@ -124,11 +125,12 @@ struct PlainFrame {
     }
 
     static void Present(HWND hwnd, GpBitmap* buffer) {
-        HDC screen = ::GetDC(nullptr);
-        HDC memory = ::CreateCompatibleDC(screen);
+        const UniqueScreenDc screen(::GetDC(nullptr));
+        const UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
         HBITMAP exported = nullptr;
         GdipCreateHBITMAPFromBitmap(buffer, &exported, 0);
-        HGDIOBJ previous = ::SelectObject(memory, exported);
+        const UniqueHBitmap frame(exported);
+        const ScopedSelectObject selected(memory.get(), frame.get());
         UINT w = 0;
         UINT h = 0;
         GdipGetImageWidth(buffer, &w);
@@ -136,11 +138,7 @@ struct PlainFrame {
         SIZE size{static_cast<LONG>(w), static_cast<LONG>(h)};
         POINT source{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(hwnd, screen, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        ::SelectObject(memory, previous);
-        ::DeleteObject(exported);
-        ::DeleteDC(memory);
-        ::ReleaseDC(nullptr, screen);
+        ::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
     }
 };
 

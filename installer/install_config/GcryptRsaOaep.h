@@ -13,15 +13,18 @@ class GcryptRsaOaep final : public RsaOaepCipher {
 public:
     static constexpr std::string_view kBackendName = "libgcrypt";
 
-    explicit GcryptRsaOaep(const RsaKeyMaterial& key);
+    // random gives the OAEP seeds and must outlive the cipher.
+    explicit GcryptRsaOaep(const RsaKeyMaterial& key, RandomSource& random = SystemRandom::Instance());
 
-    std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> chunk) override;
-    std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> block) override;
     std::string_view BackendName() const override { return kBackendName; }
 
 private:
     using UniqueSexp = unique_any<gcry_sexp, gcry_sexp_release>;
 
+    std::vector<std::uint8_t> EncryptChunk(std::span<const std::uint8_t> chunk) override;
+    std::vector<std::uint8_t> DecryptBlock(std::span<const std::uint8_t> block) override;
+
+    RandomSource& random;
     UniqueSexp publicKey;
     UniqueSexp privateKey;
 };

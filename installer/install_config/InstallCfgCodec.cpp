@@ -27,10 +27,10 @@ std::optional<InstallCfgCodec::Bytes> InstallCfgCodec::DecodeWithKey(std::span<c
 }
 
 std::optional<InstallCfgCodec::Bytes> InstallCfgCodec::EncodeWithKey(std::span<const std::uint8_t> data,
-                                                                     std::string_view key) {
+                                                                     std::string_view key, RandomSource& random) {
     if (data.empty()) return std::nullopt;
     try {
-        const auto cipher = RsaOaepCipher::Create(RsaKeyMaterial::FromPem(key));
+        const auto cipher = RsaOaepCipher::Create(RsaKeyMaterial::FromPem(key), random);
         Bytes encrypted;
         encrypted.reserve((data.size() + RsaOaepCipher::kMaxChunkSize - 1) / RsaOaepCipher::kMaxChunkSize *
                           RsaOaepCipher::kBlockSize);
@@ -56,10 +56,11 @@ std::optional<std::wstring> InstallCfgCodec::DecodeToString(std::span<const std:
     }
 }
 
-std::optional<InstallCfgCodec::Bytes> InstallCfgCodec::EncodeFromString(std::wstring_view text) {
+std::optional<InstallCfgCodec::Bytes> InstallCfgCodec::EncodeFromString(std::wstring_view text, RandomSource& random) {
     try {
         const std::string utf8 = TextEncoding::Utf16ToUtf8(text);
-        return EncodeWithKey(std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()), EncodeKey);
+        return EncodeWithKey(std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()), EncodeKey,
+                             random);
     } catch (...) {
         return std::nullopt;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RandomSource.h"
+#include "SystemRandom.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,15 +28,18 @@ public:
     // nothing.
     static std::optional<Bytes> DecodeWithKey(std::span<const std::uint8_t> data, std::string_view key);
     // Encrypts data in 214-byte chunks with the key in key (PEM, public or
-    // private). Empty data gives nothing. Each call draws fresh OAEP seeds.
-    static std::optional<Bytes> EncodeWithKey(std::span<const std::uint8_t> data, std::string_view key);
+    // private). Empty data gives nothing. Each call draws fresh OAEP seeds from
+    // random (where the platform's cipher takes them from outside).
+    static std::optional<Bytes> EncodeWithKey(std::span<const std::uint8_t> data, std::string_view key,
+                                              RandomSource& random = SystemRandom::Instance());
 
     // DecodeWithKey with DecodeKey, then UTF-8 to UTF-16 (ill-formed sequences
     // become U+FFFD, a byte-order mark is kept).
     static std::optional<std::wstring> DecodeToString(std::span<const std::uint8_t> data);
     // UTF-16 to UTF-8 (unpaired surrogates become U+FFFD), then EncodeWithKey
     // with EncodeKey.
-    static std::optional<Bytes> EncodeFromString(std::wstring_view text);
+    static std::optional<Bytes> EncodeFromString(std::wstring_view text,
+                                                 RandomSource& random = SystemRandom::Instance());
 };
 
 } // namespace TavlenLauncher::InstallConfigUtil

@@ -31,14 +31,7 @@ bool FileExists(const std::filesystem::path& path) {
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     FileStream file(path, FileStream::Mode::Read);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const std::size_t got = file.Read(std::span(bytes).subspan(filled));
-        if (got == 0) break; // shrank while being read: keep what is there
-        filled += got;
-    }
-    bytes.resize(filled);
+    auto bytes = file.ReadAll();
     file.Close();
     return bytes;
 }

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "WhiteSpace.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,15 +13,6 @@ namespace TavlenLauncher::InstallConfigUtil::Json {
 namespace {
 
 constexpr wchar_t kCurrencySign = L'\u00A4';
-
-// Unicode white space: the C0 controls TAB to CR, the blank, NEL, NBSP and the
-// space, line and paragraph separators.
-bool IsUnicodeWhiteSpace(wchar_t c) {
-    if (c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0) return true;
-    if (c < 0x1680) return false;
-    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 

@@ -1,6 +1,6 @@
 #include "KnownFolder.h"
 
-#include "ComPtr.h"
+#include "WinHandles.h"
 
 #include <shlobj.h>
 
@@ -10,7 +10,7 @@ std::wstring KnownFolder::Path(REFKNOWNFOLDERID folder) {
     PWSTR raw = nullptr;
     const HRESULT result = ::SHGetKnownFolderPath(folder, 0, nullptr, &raw);
     // The text is freed on failure too, as the shell asks.
-    const unique_cotaskmem_string path(raw);
+    const UniqueCoTaskMemString path(raw);
     if (FAILED(result) || !path) return {};
     return path.get();
 }

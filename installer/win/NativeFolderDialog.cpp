@@ -20,11 +20,11 @@ constexpr DWORD kOptions = NativeFolderDialog::FOS_PICKFOLDERS | NativeFolderDia
 // The dialog's answer, or false. Locals are declared so that the text is freed
 // before the item and the item released before the dialog.
 bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction createInstance) {
-    com_ptr<IFileOpenDialog> dialog;
+    ComPtr<IFileOpenDialog> dialog;
     if (createInstance(NativeFolderDialog::ClsidFileOpenDialog(), nullptr, CLSCTX_ALL,
-                       NativeFolderDialog::IidFileOpenDialog(), dialog.put_void()) != S_OK ||
-        !dialog)
+                       NativeFolderDialog::IidFileOpenDialog(), PutOut(dialog)) != S_OK)
         return false;
+    if (!dialog) return false;
     if (FAILED(dialog->SetOptions(kOptions))) return false;
     if (!title.empty()) {
         const std::wstring text(title);
@@ -32,12 +32,13 @@ bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction 
     }
     // Cancelling answers a failing HRESULT too.
     if (FAILED(dialog->Show(nullptr))) return false;
-    com_ptr<IShellItem> item;
-    if (FAILED(dialog->GetResult(item.put()))) return false;
-    if (!item && (FAILED(dialog->GetFolder(item.put())) || !item)) return false;
+    ComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(PutOut(item)))) return false;
+    if (!item && FAILED(dialog->GetFolder(PutOut(item)))) return false;
+    if (!item) return false;
     PWSTR raw = nullptr;
     const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &raw);
-    const unique_cotaskmem_string path(raw);
+    const UniqueCoTaskMemString path(raw);
     if (FAILED(named) || !path) return false;
     folder = path.get();
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComPtr.h"
+#include "WinHandles.h"
 
 #include <string>
 #include <string_view>

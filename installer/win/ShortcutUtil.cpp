@@ -39,13 +39,13 @@ void ShortcutUtil::CreateShortcut(const std::wstring& shortcutPath, const std::w
                                   CreateInstanceFunction createInstance) {
     // Declared in this order so that the persist-file interface is released
     // before the link, on every way out.
-    com_ptr<IShellLinkW> link;
-    com_ptr<IPersistFile> file;
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
     Check("CoCreateInstance(ShellLink)",
-          createInstance(ClsidShellLink(), nullptr, CLSCTX_INPROC_SERVER, IidShellLinkW(), link.put_void()));
+          createInstance(ClsidShellLink(), nullptr, CLSCTX_INPROC_SERVER, IidShellLinkW(), PutOut(link)));
     if (!link) throw ComException("CoCreateInstance(ShellLink)", E_POINTER);
     Check("IShellLinkW::SetPath", link->SetPath(targetPath.c_str()));
-    Check("QueryInterface(IPersistFile)", link->QueryInterface(IidPersistFile(), file.put_void()));
+    Check("QueryInterface(IPersistFile)", link->QueryInterface(IidPersistFile(), PutOut(file)));
     if (!file) throw ComException("QueryInterface(IPersistFile)", E_POINTER);
     Check("IPersistFile::Save", file->Save(shortcutPath.c_str(), FALSE));
 }

@@ -104,3 +104,20 @@ skarn_build() {
   fi
   cmake --build --preset "$preset"
 }
+
+# skarn_build_all: installs what is missing, then builds both presets.
+skarn_build_all() {
+  skarn_ensure_packages
+  skarn_log "building native"
+  skarn_build native
+  skarn_log "building win"
+  skarn_build win
+}
+
+# skarn_window_session_start BUILD_DIR: a private Xvfb display and the build's
+# Wine server for the Windows programs of a script; both stop when it exits.
+skarn_window_session_start() {
+  trap 'skarn_wine_stop; skarn_xvfb_stop' EXIT
+  skarn_xvfb_start
+  skarn_wine_start "$1"
+}

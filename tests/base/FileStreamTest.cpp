@@ -22,16 +22,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
-    std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path, std::size_t chunk = 1000) {
-        FileStream stream(path, FileStream::Mode::Read);
-        std::vector<std::uint8_t> result;
-        std::vector<std::uint8_t> buffer(chunk);
-        for (;;) {
-            const std::size_t count = stream.Read(buffer);
-            if (count == 0) break;
-            result.insert(result.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
-        }
-        return result;
+    static std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+        return FileStream(path, FileStream::Mode::Read).ReadAll();
     }
 
     std::filesystem::path directory;

@@ -11,6 +11,8 @@
 #include "TextEncoding.h"
 
 #if defined(_WIN32)
+#include "WinHandles.h"
+
 #include <windows.h>
 #endif
 
@@ -352,15 +354,10 @@ TEST_F(InstallLogicTest, CreateUninstWritesAndVerifies) {
 #if defined(_WIN32)
     // CreateUninst rewrites the machine's reboot-time rename list, which other
     // tests running at the same time set and restore: take turns with them.
-    const HANDLE registryTurn = CreateMutexW(nullptr, FALSE, L"SkarnTestPendingFileRenameOperations");
-    WaitForSingleObject(registryTurn, INFINITE);
-    struct Release {
-        HANDLE mutex;
-        ~Release() {
-            ReleaseMutex(mutex);
-            CloseHandle(mutex);
-        }
-    } release{registryTurn};
+    const TavlenLauncher::UniqueHandle registryTurn(
+        CreateMutexW(nullptr, FALSE, L"SkarnTestPendingFileRenameOperations"));
+    WaitForSingleObject(registryTurn.get(), INFINITE);
+    const TavlenLauncher::UniqueHeldMutex turnHeld(registryTurn.get());
 #endif
     InstallLogic::CreateUninst(InstallDirectory());
     EXPECT_EQ(ReadFile(InstallPath() / "uninst.exe"), program);

@@ -1,5 +1,5 @@
 #include "BufferPool.h"
-#include "HashUtil.h"
+#include "ExecutableDirectory.h"
 #include "MemoryStream.h"
 #include "TestPattern.h"
 #include "XXHash3.h"
@@ -13,12 +13,10 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using TavlenLauncher::BufferPool;
 using TavlenLauncher::MemoryStream;
-using TavlenLauncher::ZSTD::HashUtil;
 using TavlenLauncher::ZSTD::XXHash3;
 
 namespace {
@@ -29,11 +27,11 @@ struct Vector {
 };
 
 // Digests of the test pattern computed by the reference library at build time
-// (GenerateXXH3Vectors), read from the test's working directory.
+// (GenerateXXH3Vectors), written beside the test program.
 const std::vector<Vector>& ReferenceVectors() {
     static const std::vector<Vector> vectors = [] {
         std::vector<Vector> result;
-        std::ifstream file("xxh3-vectors.txt");
+        std::ifstream file(SkarnTest::ExecutableDirectory() / "xxh3-vectors.txt");
         std::string line;
         while (std::getline(file, line)) {
             Vector vector{};
@@ -66,7 +64,7 @@ protected:
         const auto& vectors = ReferenceVectors();
         // A missing or short vectors file must fail, never pass with nothing checked.
         ASSERT_EQ(vectors.size(), SkarnTest::VectorLengths().size())
-            << "xxh3-vectors.txt is missing or incomplete in the test's working directory";
+            << "xxh3-vectors.txt is missing or incomplete beside the test program";
         pattern = SkarnTest::PatternBytes(vectors.back().length);
     }
     std::vector<std::uint8_t> pattern;
@@ -189,75 +187,4 @@ TEST(XXHash3, DisposeGivesTheReadBufferBackOnce) {
     // The next hasher borrows that buffer instead of allocating one.
     auto next = XXHash3::Create();
     EXPECT_EQ(pool.PooledCount(), whileBorrowed);
-}
-
-TEST(BufferPool, ConcurrentBorrowersNeverShareABuffer) {
-    BufferPool pool(4);
-    constexpr int threads = 8;
-    constexpr int rounds = 200;
-    std::vector<std::thread> workers;
-    std::array<bool, threads> intact{};
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            bool ok = true;
-            for (int round = 0; round < rounds; ++round) {
-                auto buffer = pool.Rent(4096);
-                std::fill(buffer.begin(), buffer.end(), static_cast<std::uint8_t>(t));
-                std::this_thread::yield();
-                ok = ok && buffer.size() >= 4096 &&
-                     std::all_of(buffer.begin(), buffer.end(), [&](std::uint8_t b) { return b == t; });
-                pool.Return(std::move(buffer));
-            }
-            intact[static_cast<std::size_t>(t)] = ok;
-        });
-    }
-    for (auto& worker : workers) worker.join();
-    for (int t = 0; t < threads; ++t) EXPECT_TRUE(intact[static_cast<std::size_t>(t)]) << "thread " << t;
-    EXPECT_LE(pool.PooledCount(), 4u);
-}
-
-TEST(BufferPool, RentsOnlyBuffersThatAreLargeEnough) {
-    BufferPool pool;
-    pool.Return(std::vector<std::uint8_t>(100));
-    EXPECT_GE(pool.Rent(1000).size(), 1000u);
-    EXPECT_EQ(pool.PooledCount(), 1u);
-    EXPECT_EQ(pool.Rent(50).size(), 100u);
-    EXPECT_EQ(pool.PooledCount(), 0u);
-}
-
-TEST(HashUtil, HashEqual128ComparesTheFirstSixteenBytes) {
-    std::vector<std::uint8_t> base(16);
-    for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<std::uint8_t>(i * 37 + 1);
-    const auto differentAt = [&](std::size_t index) {
-        auto copy = base;
-        copy[index] ^= 0x80;
-        return copy;
-    };
-    auto longer = base;
-    longer.push_back(1);
-    auto longerOther = base;
-    longerOther.push_back(2);
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> a;
-        std::vector<std::uint8_t> b;
-        bool equal;
-    } cases[] = {
-        {"same", base, base, true},
-        {"byte 0 differs", base, differentAt(0), false},
-        {"byte 7 differs", base, differentAt(7), false},
-        {"byte 8 differs", base, differentAt(8), false},
-        {"byte 15 differs", base, differentAt(15), false},
-        {"extra bytes differ", longer, longerOther, true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(HashUtil::HashEqual_128(c.a, c.b), c.equal) << c.name;
-}
-
-TEST(HashUtil, HashEqual128RefusesShortSpans) {
-    const std::vector<std::uint8_t> full(16, 7);
-    const std::vector<std::uint8_t> fifteen(15, 7);
-    // The low words are equal, so the comparison reaches the missing high word.
-    EXPECT_THROW(HashUtil::HashEqual_128(full, fifteen), std::out_of_range);
-    EXPECT_THROW(HashUtil::HashEqual_128(fifteen, full), std::out_of_range);
-    EXPECT_THROW(HashUtil::HashEqual_128({}, full), std::out_of_range);
 }

@@ -1,6 +1,7 @@
 #include "InvalidOperationException.h"
 #include "MemoryStream.h"
 #include "ZstdDecompressor.h"
+#include "ZstdNative.h"
 #include "ZstdTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,20 +53,19 @@ void CheckPieces(const std::vector<std::uint8_t>& content, ZstdDecompressor& dec
 // The library's own streaming decoder over a whole frame: its error code, or
 // no_error when it decodes the frame.
 ZSTD_ErrorCode LibraryVerdict(const std::vector<std::uint8_t>& frame) {
-    ZSTD_DStream* stream = ZSTD_createDStream();
+    const TavlenLauncher::ZSTD::UniqueDCtx stream(ZSTD_createDStream());
     std::vector<std::uint8_t> scratch(1 << 20);
     ZSTD_inBuffer in{frame.data(), frame.size(), 0};
     ZSTD_ErrorCode verdict = ZSTD_error_no_error;
     for (;;) {
         ZSTD_outBuffer out{scratch.data(), scratch.size(), 0};
-        const std::size_t result = ZSTD_decompressStream(stream, &out, &in);
+        const std::size_t result = ZSTD_decompressStream(stream.get(), &out, &in);
         if (ZSTD_isError(result)) {
             verdict = ZSTD_getErrorCode(result);
             break;
         }
         if (result == 0 || (in.pos == in.size && out.pos == 0)) break;
     }
-    ZSTD_freeDStream(stream);
     return verdict;
 }
 

@@ -1,40 +1,22 @@
 #pragma once
 
 // Frames and streams for the decompressor tests: frames are made with the zstd
-// library's own encoder, and the input stream records how it is used.
+// library's own encoder (through the package writer), and the input stream
+// records how it is used.
 #include "MemoryStream.h"
+#include "PackageWriter.h"
 #include "TestPattern.h"
-
-#include <zstd.h>
 
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace SkarnTest {
 
-struct FrameOptions {
-    int level = 3;
-    int windowLog = 27;
-    bool checksum = false;
-    bool contentSize = false;
-};
-
-// The package's frames: window log 27, no content size, no checksum by default.
-inline std::vector<std::uint8_t> MakeFrame(std::span<const std::uint8_t> content, FrameOptions options = {}) {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    if (context == nullptr) throw std::runtime_error("ZSTD_createCCtx failed");
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, options.level);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, options.windowLog);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, options.checksum ? 1 : 0);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, options.contentSize ? 1 : 0);
-    std::vector<std::uint8_t> frame(ZSTD_compressBound(content.size()));
-    const std::size_t size = ZSTD_compress2(context, frame.data(), frame.size(), content.data(), content.size());
-    ZSTD_freeCCtx(context);
-    if (ZSTD_isError(size)) throw std::runtime_error(std::string("ZSTD_compress2: ") + ZSTD_getErrorName(size));
-    frame.resize(size);
-    return frame;
+// The package's frames (window log 27, no content size, no checksum) by default.
+using FrameOptions = SkarnPack::FrameSettings;
+inline std::vector<std::uint8_t> MakeFrame(std::span<const std::uint8_t> content, const FrameOptions& options = {}) {
+    return SkarnPack::CompressFrame(content, options);
 }
 
 // Content that compresses somewhat, like installed files: random words from a

@@ -14,6 +14,10 @@ trap 'rm -rf "$work"' EXIT
 size=$(stat -c %s "$work/INSTCFG")
 [ "$size" -eq 512 ] || { echo "INSTCFG is $size bytes, not 512"; exit 1; }
 
+# The same document gives the same resource on every build.
+"$pack" config "$document" "$work/again" >/dev/null
+cmp -s "$work/INSTCFG" "$work/again" || { echo "two runs on the same document gave different resources"; exit 1; }
+
 expected=$(python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])), separators=(",", ":")))' "$document")
 decoded=$("$pack" config-decode "$work/INSTCFG")
 [ "$decoded" = "$expected" ] || { echo "config-decode gave: $decoded"; echo "expected: $expected"; exit 1; }

@@ -1,4 +1,5 @@
 #include "ColorMatrixHelper.h"
+#include "GreyMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,12 @@
 #include <vector>
 
 using namespace TavlenLauncher;
+using TavlenLauncher::Testing::GreyBlock;
 
 namespace {
 
 ColorMatrix Diagonal(float value) {
     return ColorMatrixHelper::CreateColorMatrixF(1.0f, value, value, value);
-}
-
-// Red, green and blue each become the average of the three; 0.333333 is not one third.
-ColorMatrix GreyBlock() {
-    ColorMatrix grey;
-    const float third = std::bit_cast<float>(0x3EAAAA9Fu);
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            grey.m[i][j] = third;
-        }
-    }
-    return grey;
 }
 
 constexpr Color kWhite = Color::FromArgb(255, 255, 255, 255);

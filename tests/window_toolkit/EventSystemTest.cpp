@@ -121,7 +121,7 @@ TEST(EventSystemPointer, HoverFollowsTheNearestMovableAncestor) {
 
 TEST(EventSystemPointer, DragOffKeepsDeliveringMovesAndReleaseOutsideDoesNotFocus) {
     Window w;
-    Probe* a = w.AddProbe(w.root.NewChild(0, 0, 100, 100), "A");
+    w.AddProbe(w.root.NewChild(0, 0, 100, 100), "A");
     w.events.MouseMove(10, 10);
     w.events.MouseDown(10, 10);
     w.events.MouseMove(300, 300);
@@ -129,7 +129,6 @@ TEST(EventSystemPointer, DragOffKeepsDeliveringMovesAndReleaseOutsideDoesNotFocu
     w.events.MouseMove(301, 301);
     EXPECT_EQ(w.Take(), (Log{"A enter", "A move 10,10", "A down", "A move 300,300", "A up out", "A exit"}));
     EXPECT_EQ(w.events.Focused(), nullptr);
-    EXPECT_NE(w.events.Focused(), static_cast<IFocusable*>(a));
 }
 
 TEST(EventSystemPointer, ClickFocusesEvenWithoutTabStopAndBackgroundPressBlurs) {

@@ -4,6 +4,9 @@
 #include <xxhash.h>
 #include <zstd.h>
 
+#include "HashUtil.h"
+#include "UniqueHandle.h"
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -13,40 +16,29 @@
 namespace SkarnPack {
 namespace {
 
-constexpr int kWindowLog = 27;
 constexpr std::size_t kChunk = 1 << 20;
 
-struct CCtxDeleter {
-    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
-};
-using CCtxPtr = std::unique_ptr<ZSTD_CCtx, CCtxDeleter>;
+using UniqueCCtx = TavlenLauncher::unique_any<ZSTD_CCtx, ::ZSTD_freeCCtx>;
 
-struct XxhDeleter {
-    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
-};
+using UniqueXxhState = TavlenLauncher::unique_any<XXH3_state_t, XXH3_freeState>;
 
 std::size_t Check(std::size_t code) {
     if (ZSTD_isError(code)) throw std::runtime_error(std::string("zstd: ") + ZSTD_getErrorName(code));
     return code;
 }
 
-CCtxPtr MakeContext(int level) {
-    CCtxPtr context(ZSTD_createCCtx());
+UniqueCCtx MakeContext(const FrameSettings& settings) {
+    UniqueCCtx context(ZSTD_createCCtx());
     if (!context) throw std::runtime_error("zstd: cannot create a compression context");
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level));
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, kWindowLog));
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 0));
-    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, settings.level));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, settings.windowLog));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, settings.contentSize ? 1 : 0));
+    Check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, settings.checksum ? 1 : 0));
     return context;
 }
 
 Digest ToDigest(XXH128_hash_t hash) {
-    Digest digest{};
-    for (int i = 0; i < 8; ++i) {
-        digest[i] = static_cast<std::uint8_t>(hash.low64 >> (8 * i));
-        digest[8 + i] = static_cast<std::uint8_t>(hash.high64 >> (8 * i));
-    }
-    return digest;
+    return TavlenLauncher::ZSTD::HashUtil::StoredBytes({hash.low64, hash.high64});
 }
 
 std::ifstream OpenInput(const std::filesystem::path& file) {
@@ -64,7 +56,8 @@ std::int32_t CheckedSize(std::uintmax_t size, const std::string& name) {
 // Streams every byte given to it into one frame written to out.
 class FrameSink {
 public:
-    FrameSink(std::ostream& out, int level) : out(out), context(MakeContext(level)), buffer(ZSTD_CStreamOutSize()) {}
+    FrameSink(std::ostream& out, int level)
+        : out(out), context(MakeContext({.level = level})), buffer(ZSTD_CStreamOutSize()) {}
 
     void Write(std::span<const std::uint8_t> data) { Pump(data, ZSTD_e_continue); }
     void Finish() { Pump({}, ZSTD_e_end); }
@@ -83,7 +76,7 @@ private:
     }
 
     std::ostream& out;
-    CCtxPtr context;
+    UniqueCCtx context;
     std::vector<std::uint8_t> buffer;
 };
 
@@ -103,12 +96,28 @@ void ForEachChunk(const PackageEntry& entry, std::vector<std::uint8_t>& buffer, 
     if (in.bad()) throw std::runtime_error("cannot read " + entry.file.string());
 }
 
+// A resource file: the header as it is, then the entries' contents back to back
+// in one frame, streamed so that no file is held in memory as a whole.
+void WriteResourceFile(const std::filesystem::path& out, std::span<const std::uint8_t> header,
+                       const std::vector<PackageEntry>& entries, int level) {
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::runtime_error("cannot create " + out.string());
+    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    FrameSink sink(file, level);
+    std::vector<std::uint8_t> buffer(kChunk);
+    for (const auto& entry : entries)
+        ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) { sink.Write(chunk); });
+    sink.Finish();
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + out.string());
+}
+
 std::vector<std::uint8_t> Directory(const std::vector<PackageEntry>& entries) {
     std::vector<std::uint8_t> directory;
     AppendInt32(directory, CheckedSize(entries.size(), "the entry list"));
     std::vector<std::uint8_t> buffer(kChunk);
     for (const auto& entry : entries) {
-        std::unique_ptr<XXH3_state_t, XxhDeleter> state(XXH3_createState());
+        const UniqueXxhState state(XXH3_createState());
         XXH3_128bits_reset(state.get());
         std::uintmax_t size = 0;
         ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) {
@@ -130,7 +139,7 @@ Digest HashBytes(std::span<const std::uint8_t> bytes) {
 
 Digest HashFile(const std::filesystem::path& file) {
     PackageEntry entry{.name = {}, .file = file, .bytes = {}};
-    std::unique_ptr<XXH3_state_t, XxhDeleter> state(XXH3_createState());
+    const UniqueXxhState state(XXH3_createState());
     XXH3_128bits_reset(state.get());
     std::vector<std::uint8_t> buffer(kChunk);
     ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) {
@@ -158,8 +167,8 @@ void AppendDigest(std::vector<std::uint8_t>& out, const Digest& digest) {
     out.insert(out.end(), digest.begin(), digest.end());
 }
 
-std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, int level) {
-    auto context = MakeContext(level);
+std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, const FrameSettings& settings) {
+    const auto context = MakeContext(settings);
     std::vector<std::uint8_t> frame(ZSTD_compressBound(data.size()));
     ZSTD_inBuffer input{data.data(), data.size(), 0};
     ZSTD_outBuffer output{frame.data(), frame.size(), 0};
@@ -193,23 +202,13 @@ std::vector<std::uint8_t> BuildLauncherPackage(const std::vector<PackageEntry>& 
         ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) {
             content.insert(content.end(), chunk.begin(), chunk.end());
         });
-    const auto frame = CompressFrame(content, level);
+    const auto frame = CompressFrame(content, {.level = level});
     package.insert(package.end(), frame.begin(), frame.end());
     return package;
 }
 
 void WriteLauncherPackage(const std::filesystem::path& out, const std::vector<PackageEntry>& entries, int level) {
-    const auto directory = Directory(entries);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot create " + out.string());
-    file.write(reinterpret_cast<const char*>(directory.data()), static_cast<std::streamsize>(directory.size()));
-    FrameSink sink(file, level);
-    std::vector<std::uint8_t> buffer(kChunk);
-    for (const auto& entry : entries)
-        ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) { sink.Write(chunk); });
-    sink.Finish();
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + out.string());
+    WriteResourceFile(out, Directory(entries), entries, level);
 }
 
 void WriteUninstResource(const std::filesystem::path& out, const std::filesystem::path& source, int level) {
@@ -217,16 +216,7 @@ void WriteUninstResource(const std::filesystem::path& out, const std::filesystem
     header.reserve(20);
     AppendInt32(header, CheckedSize(std::filesystem::file_size(source), source.string()));
     AppendDigest(header, HashFile(source));
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot create " + out.string());
-    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    FrameSink sink(file, level);
-    PackageEntry entry{.name = {}, .file = source, .bytes = {}};
-    std::vector<std::uint8_t> buffer(kChunk);
-    ForEachChunk(entry, buffer, [&](std::span<const std::uint8_t> chunk) { sink.Write(chunk); });
-    sink.Finish();
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + out.string());
+    WriteResourceFile(out, header, {PackageEntry{.name = {}, .file = source, .bytes = {}}}, level);
 }
 
 } // namespace SkarnPack

@@ -28,8 +28,17 @@ void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value);
 void AppendString(std::vector<std::uint8_t>& out, std::string_view utf8);
 void AppendDigest(std::vector<std::uint8_t>& out, const Digest& digest);
 
+// How a frame is made; the defaults are the packages' settings at a fast level.
+// Tests vary them to make frames the installer must refuse or handle.
+struct FrameSettings {
+    int level = 3;
+    int windowLog = 27;
+    bool checksum = false;
+    bool contentSize = false;
+};
+
 // One complete frame of data, in memory.
-std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, int level = 3);
+std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, const FrameSettings& settings = {});
 
 // A launcher package entry: its name and its content, from a file or in memory.
 struct PackageEntry {

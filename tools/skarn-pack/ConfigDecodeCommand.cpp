@@ -1,6 +1,6 @@
 #include "Commands.h"
-#include "FileBytes.h"
 
+#include "FileStream.h"
 #include "InstallCfgCodec.h"
 #include "TextEncoding.h"
 
@@ -12,16 +12,14 @@
 namespace SkarnPack {
 
 using namespace TavlenLauncher::InstallConfigUtil;
+using TavlenLauncher::FileStream;
 using TavlenLauncher::TextEncoding;
 
-int ConfigDecode(Arguments arguments) {
-    if (arguments.size() != 1) {
-        std::fputs("usage: skarn-pack config-decode FILE\n", stderr);
-        return 2;
-    }
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(arguments[0]);
+int ConfigDecode(const Options& options) {
+    const std::string source(options.positional[0]);
+    const std::vector<std::uint8_t> bytes = FileStream(source, FileStream::Mode::Read).ReadAll();
     const auto text = InstallCfgCodec::DecodeToString(bytes);
-    if (!text) throw std::runtime_error(std::string(arguments[0]) + " does not decrypt with the program's key");
+    if (!text) throw std::runtime_error(source + " does not decrypt with the program's key");
     const std::string utf8 = TextEncoding::Utf16ToUtf8(*text);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);

@@ -8,16 +8,14 @@
 
 #include "FileStream.h"
 #include "MemoryStream.h"
+#include "PackageWriter.h"
 #include "XXHash3.h"
 #include "ZstdDecompressor.h"
-
-#include <zstd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,18 +27,6 @@ using TavlenLauncher::FileStream;
 using TavlenLauncher::MemoryStream;
 using TavlenLauncher::ZSTD::XXHash3;
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    FileStream file(path, FileStream::Mode::Read);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        const std::size_t count = file.Read(std::span<std::uint8_t>(bytes).subspan(offset));
-        if (count == 0) throw std::runtime_error("File shrank while reading: " + path.string());
-        offset += count;
-    }
-    return bytes;
-}
-
 std::array<std::uint64_t, 2> DigestOf(std::span<const std::uint8_t> bytes) {
     auto stream = MemoryStream::View(bytes);
     auto hasher = XXHash3::Create();
@@ -49,30 +35,11 @@ std::array<std::uint64_t, 2> DigestOf(std::span<const std::uint8_t> bytes) {
     return digest;
 }
 
-std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> content) {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    if (context == nullptr) throw std::runtime_error("ZSTD_createCCtx failed");
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 3);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 27);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 0);
-    std::vector<std::uint8_t> frame(ZSTD_compressBound(content.size()));
-    const std::size_t size = ZSTD_compress2(context, frame.data(), frame.size(), content.data(), content.size());
-    ZSTD_freeCCtx(context);
-    if (ZSTD_isError(size)) throw std::runtime_error(std::string("ZSTD_compress2: ") + ZSTD_getErrorName(size));
-    frame.resize(size);
-    return frame;
-}
-
 } // namespace
 
-int Demo(Arguments arguments) {
-    if (arguments.size() > 1) {
-        std::fputs("usage: skarn-pack demo [DIR]\n", stderr);
-        return 2;
-    }
-    const std::filesystem::path root = arguments.empty() ? std::filesystem::path(SKARN_DEFAULT_DEMO_DIR)
-                                                         : std::filesystem::path(arguments[0]);
+int Demo(const Options& options) {
+    const std::filesystem::path root = options.positional.empty() ? std::filesystem::path(SKARN_DEFAULT_DEMO_DIR)
+                                                                  : std::filesystem::path(options.positional[0]);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(root));
@@ -82,7 +49,7 @@ int Demo(Arguments arguments) {
     std::vector<std::array<std::uint64_t, 2>> originalDigests;
     std::vector<std::size_t> sizes;
     for (const auto& file : files) {
-        const auto bytes = ReadFile(root / file);
+        const auto bytes = FileStream(root / file, FileStream::Mode::Read).ReadAll();
         originalDigests.push_back(DigestOf(bytes));
         sizes.push_back(bytes.size());
         content.insert(content.end(), bytes.begin(), bytes.end());

@@ -1,7 +1,6 @@
 #include "Commands.h"
 #include "FileResourceSource.h"
 #include "InstallLogic.h"
-#include "Options.h"
 #include "ResMgr.h"
 #include "TextEncoding.h"
 
@@ -15,12 +14,7 @@ namespace SkarnPack {
 // Runs the installer's extraction on a package file, which stands in for the
 // embedded resource, so that every package the build makes is read back once by
 // the real reader.
-int Extract(Arguments arguments) {
-    const Options options(arguments, 0);
-    if (!options.valid || options.positional.size() != 2) {
-        std::fputs("usage: skarn-pack extract [--uninst] PACKAGE DIR\n", stderr);
-        return 2;
-    }
+int Extract(const Options& options) {
     using TavlenLauncher::FileResourceSource;
     using TavlenLauncher::ResMgr;
     using TavlenLauncher::TextEncoding;

@@ -7,15 +7,12 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 namespace SkarnPack {
 
-int Hash(Arguments arguments) {
-    if (arguments.size() != 1) {
-        std::fputs("usage: skarn-pack hash FILE\n", stderr);
-        return 2;
-    }
-    TavlenLauncher::FileStream file(arguments[0], TavlenLauncher::FileStream::Mode::Read);
+int Hash(const Options& options) {
+    TavlenLauncher::FileStream file(std::filesystem::path(options.positional[0]), TavlenLauncher::FileStream::Mode::Read);
     auto hasher = TavlenLauncher::ZSTD::XXHash3::Create();
     std::array<std::uint64_t, 2> digest{};
     hasher->HashData128(digest, file);

@@ -1,38 +1,23 @@
 #pragma once
 
-#include "Commands.h"
-
-#include <string>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace SkarnPack {
 
-// Splits "--name [value]" options from the positional arguments.
+// A command's arguments: "--name [value]" options apart from the positional ones.
 struct Options {
     std::vector<std::string_view> positional;
-    int level;
-    bool uninst = false;
-    bool valid = true;
+    std::optional<int> level; // --level N
+    bool uninst = false;      // --uninst
+    bool valid = true;        // false for an option the command does not take or a bad value
 
-    Options(Arguments arguments, int defaultLevel) : level(defaultLevel) {
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            const std::string_view argument = arguments[i];
-            if (argument == "--level" && i + 1 < arguments.size()) {
-                try {
-                    level = std::stoi(arguments[++i]);
-                } catch (...) {
-                    valid = false;
-                }
-            } else if (argument == "--uninst") {
-                uninst = true;
-            } else if (argument.starts_with("--")) {
-                valid = false;
-            } else {
-                positional.push_back(argument);
-            }
-        }
-    }
+    // accepted: the options this command takes ("--level", "--uninst").
+    Options(std::span<const char* const> arguments, std::span<const std::string_view> accepted);
+
+    int LevelOr(int fallback) const { return level.value_or(fallback); }
 };
 
 } // namespace SkarnPack

@@ -8,9 +8,14 @@
 //   complusVersionSet=yes|no        whether "COMPLUS_Version" is in its environment
 //   complusVersion=<its value>      empty when not set
 // A line break inside a value is written as a blank, so every line stays one pair.
+#include "WinHandles.h"
+
 #include <windows.h>
 
 #include <string>
+
+using TavlenLauncher::FromFileHandle;
+using TavlenLauncher::UniqueHandle;
 
 namespace {
 
@@ -68,21 +73,24 @@ void RecordStart() {
     // Written aside and renamed into place: a reader polling for the record never
     // sees half of it.
     const std::wstring partial = path + L".partial";
-    const HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    const bool complete = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr) &&
-                          written == record.size();
-    CloseHandle(file);
+    bool complete = false;
+    {
+        const UniqueHandle file = FromFileHandle(
+            CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return;
+        DWORD written = 0;
+        complete = WriteFile(file.get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr) &&
+                   written == record.size();
+    }
     if (!complete || !MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileW(partial.c_str());
     }
 }
 
-HANDLE CreateInstance() {
-    return CreateNamedPipeW(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                            PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+UniqueHandle CreateInstance() {
+    return FromFileHandle(CreateNamedPipeW(kPipeName, PIPE_ACCESS_DUPLEX,
+                                           PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
+                                           4096, 4096, 0, nullptr));
 }
 
 // Everything one client writes until it closes its end.
@@ -98,26 +106,20 @@ std::string ReadClient(HANDLE pipe) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RecordStart();
-    HANDLE pipe = CreateInstance();
-    if (pipe == INVALID_HANDLE_VALUE) return 1;
+    UniqueHandle pipe = CreateInstance();
+    if (!pipe) return 1;
     for (;;) {
         // A client may connect to the waiting instance, and even write and leave,
         // before it is waited for: what it wrote is still there to read.
-        if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
-            GetLastError() != ERROR_NO_DATA) {
-            CloseHandle(pipe);
+        if (!ConnectNamedPipe(pipe.get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
+            GetLastError() != ERROR_NO_DATA)
             return 1;
-        }
         // A new instance listens before this one is let go, so that the pipe never
         // looks absent to a client that only checks it exists.
-        const HANDLE next = CreateInstance();
-        const bool close = ReadClient(pipe) == kCloseCommand;
-        DisconnectNamedPipe(pipe);
-        CloseHandle(pipe);
-        if (close || next == INVALID_HANDLE_VALUE) {
-            if (next != INVALID_HANDLE_VALUE) CloseHandle(next);
-            return 0;
-        }
-        pipe = next;
+        UniqueHandle next = CreateInstance();
+        const bool close = ReadClient(pipe.get()) == kCloseCommand;
+        DisconnectNamedPipe(pipe.get());
+        pipe = std::move(next);
+        if (close || !pipe) return 0;
     }
 }

@@ -10,6 +10,7 @@
 #include "FloatConvert.h"
 #include "Graphic.h"
 #include "NChit.h"
+#include "WinHandles.h"
 
 namespace TavlenLauncher {
 
@@ -171,12 +172,12 @@ void BaseWindow::RedrawWindowContent() {
         graphic->Draw(*bufferGraphics);
     }
 
-    HDC screen = Win32Wrap::GetDC(nullptr);
-    UniqueMemoryDc memoryDc(Win32Wrap::CreateCompatibleDC(screen));
+    const UniqueScreenDc screen(Win32Wrap::GetDC(nullptr));
+    const UniqueMemoryDc memoryDc(Win32Wrap::CreateCompatibleDC(screen.get()));
     HBITMAP exported = nullptr;
     GdipCreateHBITMAPFromBitmap(backBuffer.get(), &exported, 0);
-    UniqueHBitmap frame(exported);
-    HGDIOBJ previous = Win32Wrap::SelectObject(memoryDc.get(), frame.get());
+    const UniqueHBitmap frame(exported);
+    const ScopedSelectObject selected(memoryDc.get(), frame.get());
     UINT width = 0;
     UINT height = 0;
     GdipGetImageWidth(backBuffer.get(), &width);
@@ -184,11 +185,7 @@ void BaseWindow::RedrawWindowContent() {
     SIZE size{static_cast<LONG>(width), static_cast<LONG>(height)};
     POINT source{0, 0};
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    Win32Wrap::UpdateLayeredWindow(hwnd, screen, nullptr, &size, memoryDc.get(), &source, 0, blend, ULW_ALPHA);
-    Win32Wrap::SelectObject(memoryDc.get(), previous);
-    frame.reset();
-    memoryDc.reset();
-    Win32Wrap::ReleaseDC(nullptr, screen);
+    Win32Wrap::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memoryDc.get(), &source, 0, blend, ULW_ALPHA);
 }
 
 void BaseWindow::StartMouseTracking() {

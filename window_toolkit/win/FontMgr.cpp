@@ -17,9 +17,10 @@ void DeleteFamily(Gdiplus::GpFontFamily* family) { GdipDeleteFontFamily(family);
 using UniqueFamily = unique_any<Gdiplus::GpFontFamily, DeleteFamily>;
 using UniqueFont = UniqueGpFont;
 
-constexpr int kDefaultCharset = 1;  // DEFAULT_CHARSET; GDI+ takes the set from the family
 constexpr float kDefaultSize = 16.0f;
 
+// GdipCreateFont takes no character set: GDI+ takes it from the family, which is
+// what the default set (DEFAULT_CHARSET) asks for.
 UniqueFont CreateFont(Gdiplus::GpFontFamily* family, float size) {
     Gdiplus::GpFont* font = nullptr;
     const auto status = GdipCreateFont(family, size, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel, &font);
@@ -77,7 +78,6 @@ FontState& State() {
 } // namespace
 
 Gdiplus::GpFont* FontMgr::GetFont(int pixelSize, const std::string& name) {
-    static_assert(kDefaultCharset == 1);
     auto& state = State();
     auto& sizes = state.cache[name];
     if (const auto found = sizes.find(pixelSize); found != sizes.end()) return found->second.get();

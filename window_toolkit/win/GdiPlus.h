@@ -1,6 +1,7 @@
 #pragma once
 
-// The drawing library's flat interface, and owners for its objects.
+// The drawing library's flat interface, and owners for its objects (those of
+// plain GDI are in WinHandles.h).
 #include <windows.h>
 
 #include <objidl.h>
@@ -16,6 +17,7 @@ using std::min;
 #include <string>
 
 #include "UniqueHandle.h"
+#include "WinHandles.h"
 
 namespace TavlenLauncher {
 
@@ -53,13 +55,5 @@ using UniqueGpSolidFill = unique_any<Gdiplus::GpSolidFill, GdiplusRelease::Brush
 using UniqueGpFont = unique_any<Gdiplus::GpFont, GdiplusRelease::Font>;
 using UniqueGpStringFormat = unique_any<Gdiplus::GpStringFormat, GdiplusRelease::StringFormat>;
 using UniqueGpImageAttributes = unique_any<Gdiplus::GpImageAttributes, GdiplusRelease::ImageAttributes>;
-
-namespace GdiRelease {
-inline void Dc(HDC__* dc) { ::DeleteDC(dc); }
-inline void Bitmap(HBITMAP__* bitmap) { ::DeleteObject(bitmap); }
-} // namespace GdiRelease
-
-using UniqueMemoryDc = unique_any<HDC__, GdiRelease::Dc>;
-using UniqueHBitmap = unique_any<HBITMAP__, GdiRelease::Bitmap>;
 
 } // namespace TavlenLauncher

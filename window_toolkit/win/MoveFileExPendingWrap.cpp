@@ -1,9 +1,8 @@
 #include "MoveFileExPendingWrap.h"
 
-#include <windows.h>
+#include "WinHandles.h"
 
-#include <memory>
-#include <type_traits>
+#include <windows.h>
 
 namespace TavlenLauncher {
 namespace {
@@ -11,15 +10,10 @@ namespace {
 constexpr const wchar_t* kKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr const wchar_t* kValue = L"PendingFileRenameOperations";
 
-struct KeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
-UniqueKey OpenKey(REGSAM access) {
+UniqueHKey OpenKey(REGSAM access) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, access, &key) != ERROR_SUCCESS) return nullptr;
-    return UniqueKey(key);
+    return UniqueHKey(key);
 }
 
 } // namespace

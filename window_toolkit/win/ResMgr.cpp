@@ -2,6 +2,7 @@
 
 #include "MemoryStream.h"
 #include "ResourceStreamAdapter.h"
+#include "WinHandles.h"
 
 #include <span>
 #include <string_view>
@@ -53,22 +54,9 @@ public:
     }
 };
 
-std::vector<std::uint8_t> ReadAll(Stream& stream) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream.Length() - stream.Position()));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto got = stream.Read(std::span(bytes).subspan(filled));
-        if (got == 0) break;
-        filled += got;
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
 // A font collection made from a file that names no family.
 class NoFontFamilyException : public std::exception {};
 
-void ReleaseStream(IStream* stream) { stream->Release(); }
 void DeleteCollection(Gdiplus::GpFontCollection* collection) {
     Gdiplus::DllExports::GdipDeletePrivateFontCollection(&collection);
 }
@@ -78,7 +66,7 @@ void DeleteCollection(Gdiplus::GpFontCollection* collection) {
 // destroyed in reverse order: the bitmap before the stream it reads, the
 // collection before the bytes it was made from.
 struct BitmapEntry {
-    unique_any<IStream, ReleaseStream> source;
+    ComPtr<IStream> source;
     UniqueGpBitmap bitmap;
 };
 
@@ -110,14 +98,14 @@ std::unique_ptr<BitmapEntry> LoadBitmap(std::unique_ptr<Stream> stream) {
 }
 
 std::unique_ptr<std::vector<std::uint8_t>> LoadWav(std::unique_ptr<Stream> stream) {
-    auto bytes = std::make_unique<std::vector<std::uint8_t>>(ReadAll(*stream));
+    auto bytes = std::make_unique<std::vector<std::uint8_t>>(stream->ReadAll());
     stream->Close();
     return bytes;
 }
 
 std::unique_ptr<FontEntry> LoadFont(std::unique_ptr<Stream> stream) {
     auto entry = std::make_unique<FontEntry>();
-    entry->bytes = ReadAll(*stream);
+    entry->bytes = stream->ReadAll();
     stream->Close();
     Gdiplus::GpFontCollection* collection = nullptr;
     ThrowIfFailed(Gdiplus::DllExports::GdipNewPrivateFontCollection(&collection));

@@ -4,6 +4,8 @@
 
 #include "FloatConvert.h"
 
+#include <utility>
+
 namespace TavlenLauncher {
 
 namespace {
@@ -30,14 +32,13 @@ TaskbarProgress::TaskbarProgress(HWND window, CreateInstanceFunction createInsta
     void* created = nullptr;
     const HRESULT result =
         createInstance(ClsidTaskbarList(), nullptr, CLSCTX_INPROC_SERVER, IidTaskbarList3(), &created);
-    if (result != S_OK || created == nullptr) {
-        if (created != nullptr) {
-            static_cast<IUnknown*>(created)->Release();
-        }
+    // Owned at once: an object handed out along with a failure is released too.
+    ComPtr<ITaskbarList3> list(static_cast<ITaskbarList3*>(created));
+    if (result != S_OK || !list) {
         disposed = true;
         return;
     }
-    taskbarList = static_cast<ITaskbarList3*>(created);
+    taskbarList = std::move(list);
     taskbarList->HrInit();
     taskbarList->SetProgressState(window, static_cast<::TBPFLAG>(TBPF_NOPROGRESS));
     hwnd = window;
@@ -82,10 +83,7 @@ void TaskbarProgress::Dispose() {
         return;
     }
     Clear();
-    if (taskbarList != nullptr) {
-        taskbarList->Release();
-        taskbarList = nullptr;
-    }
+    taskbarList.reset();
     disposed = true;
 }
 

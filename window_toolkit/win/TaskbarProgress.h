@@ -4,6 +4,8 @@
 
 #include <shobjidl.h>
 
+#include "WinHandles.h"
+
 namespace TavlenLauncher {
 
 // Progress and failure on the window's taskbar button. Every failure of the shell
@@ -40,7 +42,7 @@ public:
 private:
     void SetState(TBPFLAG state);
 
-    ITaskbarList3* taskbarList = nullptr;
+    ComPtr<ITaskbarList3> taskbarList;
     HWND hwnd = nullptr;
     TBPFLAG progressState = TBPF_NOPROGRESS;
     bool disposed = false;

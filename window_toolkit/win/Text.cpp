@@ -5,6 +5,7 @@
 #include "ColorMatrixHelper.h"
 #include "Graphics.h"
 #include "RectangleArea.h"
+#include "WinHandles.h"
 
 namespace TavlenLauncher {
 
@@ -43,11 +44,9 @@ GpFont* Text::DefaultFont() {
     static const UniqueGpFont defaultFont = [] {
         LOGFONTW logFont{};
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
-        HDC screen = ::GetDC(nullptr);
+        const UniqueScreenDc screen(::GetDC(nullptr));
         GpFont* created = nullptr;
-        const GpStatus status = GdipCreateFontFromLogfontW(screen, &logFont, &created);
-        ::ReleaseDC(nullptr, screen);
-        ThrowIfFailed(status);
+        ThrowIfFailed(GdipCreateFontFromLogfontW(screen.get(), &logFont, &created));
         return UniqueGpFont(created);
     }();
     return defaultFont.get();

@@ -10,18 +10,18 @@ namespace {
 constexpr std::uint32_t kSynchronize = 0x00100000;
 
 // The client end of a pipe, or nothing; the reason stays in LastWin32Error.
-UniqueKernelHandle OpenPipe(const std::wstring& name) {
+UniqueHandle OpenPipe(const std::wstring& name) {
     const HANDLE pipe = Win32Wrap::CreateFile(L"\\\\.\\pipe\\" + name, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (pipe == nullptr || pipe == INVALID_HANDLE_VALUE) return nullptr;
-    return UniqueKernelHandle(pipe);
+    return UniqueHandle(pipe);
 }
 
 } // namespace
 
-UniqueKernelHandle MutexHelper::CreateMutex(const std::wstring& name) {
+UniqueHandle MutexHelper::CreateMutex(const std::wstring& name) {
     // Win32Wrap clears the last error before the call and keeps it right after.
-    UniqueKernelHandle mutex(Win32Wrap::CreateMutex(nullptr, false, name));
+    UniqueHandle mutex(Win32Wrap::CreateMutex(nullptr, false, name));
     if (!mutex) return nullptr;
     // An existing mutex is opened rather than created; the owner closes it here.
     if (Win32Wrap::LastWin32Error() == ERROR_ALREADY_EXISTS) return nullptr;
@@ -29,7 +29,7 @@ UniqueKernelHandle MutexHelper::CreateMutex(const std::wstring& name) {
 }
 
 bool MutexHelper::CheckMutex(const std::wstring& name) {
-    return UniqueKernelHandle(Win32Wrap::OpenMutex(kSynchronize, false, name)) != nullptr;
+    return UniqueHandle(Win32Wrap::OpenMutex(kSynchronize, false, name)) != nullptr;
 }
 
 bool MutexHelper::ExistNamePipe(const std::wstring& name) {

@@ -4,14 +4,11 @@
 // that the operations below keep their plain names in every file that sees them.
 #include "Win32Wrap.h"
 
-#include "UniqueHandle.h"
+#include "WinHandles.h"
 
 #include <string>
 
 namespace TavlenLauncher::CommonLogic {
-
-// A kernel handle released with CloseHandle.
-using UniqueKernelHandle = unique_any<void, ::CloseHandle>;
 
 // Named mutexes that tell the installer and the uninstaller of the product apart
 // from a second copy of themselves, and the launcher's named pipe. Nothing here
@@ -21,7 +18,7 @@ public:
     // A newly created named mutex, not owned by any thread (only its existence
     // carries meaning); empty when creating it failed or a mutex of that name
     // already existed.
-    static UniqueKernelHandle CreateMutex(const std::wstring& name);
+    static UniqueHandle CreateMutex(const std::wstring& name);
 
     // A mutex of that name exists and may be opened for waiting.
     static bool CheckMutex(const std::wstring& name);

@@ -1,5 +1,7 @@
 #include "PathValidator.h"
 
+#include "WhiteSpace.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -23,14 +25,7 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-bool IsWhiteSpace(wchar_t c) {
-    if (c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0) return true;
-    if (c < 0x1680) return false;
-    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-bool IsAllWhiteSpace(std::wstring_view text) { return std::all_of(text.begin(), text.end(), IsWhiteSpace); }
+bool IsAllWhiteSpace(std::wstring_view text) { return std::all_of(text.begin(), text.end(), IsUnicodeWhiteSpace); }
 
 bool IsInvalidFileNameChar(wchar_t c) {
     return c < 0x20 || c == L'"' || c == L'<' || c == L'>' || c == L'|' || c == L':' || c == L'*' || c == L'?' ||

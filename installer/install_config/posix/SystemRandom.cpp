@@ -8,7 +8,7 @@
 
 namespace TavlenLauncher::InstallConfigUtil {
 
-void SystemRandom::FillFromSystem(std::span<std::uint8_t> destination) {
+void SystemRandom::Fill(std::span<std::uint8_t> destination) {
     std::size_t filled = 0;
     while (filled < destination.size()) {
         const ssize_t got = getrandom(destination.data() + filled, destination.size() - filled, 0);

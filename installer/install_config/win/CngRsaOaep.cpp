@@ -30,15 +30,14 @@ BCRYPT_OAEP_PADDING_INFO OaepSha1() {
 
 } // namespace
 
-CngRsaOaep::CngRsaOaep(const RsaKeyMaterial& key) {
-    RequireUsableKey(key);
+CngRsaOaep::CngRsaOaep(const RsaKeyMaterial& key) : RsaOaepCipher(key) {
     BCRYPT_ALG_HANDLE provider = nullptr;
     Check(BCryptOpenAlgorithmProvider(&provider, BCRYPT_RSA_ALGORITHM, nullptr, 0), "RSA key import");
     algorithm.reset(provider);
 
     // BCRYPT_RSAKEY_BLOB, then the numbers big-endian: exponent, modulus and for a
     // private key the two primes.
-    hasPrivateKey = key.HasPrivateKey();
+    const bool hasPrivateKey = key.HasPrivateKey();
     BCRYPT_RSAKEY_BLOB header{};
     header.Magic = hasPrivateKey ? BCRYPT_RSAPRIVATE_MAGIC : BCRYPT_RSAPUBLIC_MAGIC;
     header.BitLength = static_cast<ULONG>(kKeyBits);
@@ -63,8 +62,7 @@ CngRsaOaep::CngRsaOaep(const RsaKeyMaterial& key) {
     keyHandle.reset(handle);
 }
 
-std::vector<std::uint8_t> CngRsaOaep::Encrypt(std::span<const std::uint8_t> chunk) {
-    if (chunk.empty() || chunk.size() > kMaxChunkSize) throw RsaException("RSA encrypt: chunk must be 1 to 214 bytes");
+std::vector<std::uint8_t> CngRsaOaep::EncryptChunk(std::span<const std::uint8_t> chunk) {
     BCRYPT_OAEP_PADDING_INFO padding = OaepSha1();
     std::vector<std::uint8_t> block(kBlockSize);
     ULONG written = 0;
@@ -75,9 +73,7 @@ std::vector<std::uint8_t> CngRsaOaep::Encrypt(std::span<const std::uint8_t> chun
     return block;
 }
 
-std::vector<std::uint8_t> CngRsaOaep::Decrypt(std::span<const std::uint8_t> block) {
-    if (!hasPrivateKey) throw RsaException("RSA decrypt: the key has no private half");
-    if (block.size() != kBlockSize) throw RsaException("RSA decrypt: block is not 256 bytes");
+std::vector<std::uint8_t> CngRsaOaep::DecryptBlock(std::span<const std::uint8_t> block) {
     BCRYPT_OAEP_PADDING_INFO padding = OaepSha1();
     std::vector<std::uint8_t> plain(kBlockSize);
     ULONG written = 0;

@@ -23,16 +23,16 @@ public:
 
     explicit CngRsaOaep(const RsaKeyMaterial& key);
 
-    std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> chunk) override;
-    std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> block) override;
     std::string_view BackendName() const override { return kBackendName; }
 
 private:
     static void CloseAlgorithm(BCRYPT_ALG_HANDLE handle) { BCryptCloseAlgorithmProvider(handle, 0); }
 
+    std::vector<std::uint8_t> EncryptChunk(std::span<const std::uint8_t> chunk) override;
+    std::vector<std::uint8_t> DecryptBlock(std::span<const std::uint8_t> block) override;
+
     unique_any<void, CloseAlgorithm> algorithm;
     unique_any<void, BCryptDestroyKey> keyHandle;
-    bool hasPrivateKey = false;
 };
 
 } // namespace TavlenLauncher::InstallConfigUtil

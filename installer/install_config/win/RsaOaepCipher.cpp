@@ -10,7 +10,7 @@ namespace {
 // the same blocks a full CNG would accept.
 class CngWithFallback final : public RsaOaepCipher {
 public:
-    explicit CngWithFallback(const RsaKeyMaterial& key) : key(key) {
+    CngWithFallback(const RsaKeyMaterial& key, RandomSource& random) : RsaOaepCipher(key), key(key), random(random) {
         try {
             cng = std::make_unique<CngRsaOaep>(key);
         } catch (const CngNotImplementedException&) {
@@ -18,17 +18,17 @@ public:
         }
     }
 
-    std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> chunk) override {
-        return Run([&](RsaOaepCipher& cipher) { return cipher.Encrypt(chunk); });
-    }
-
-    std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> block) override {
-        return Run([&](RsaOaepCipher& cipher) { return cipher.Decrypt(block); });
-    }
-
     std::string_view BackendName() const override { return lastBackend; }
 
 private:
+    std::vector<std::uint8_t> EncryptChunk(std::span<const std::uint8_t> chunk) override {
+        return Run([&](RsaOaepCipher& cipher) { return cipher.Encrypt(chunk); });
+    }
+
+    std::vector<std::uint8_t> DecryptBlock(std::span<const std::uint8_t> block) override {
+        return Run([&](RsaOaepCipher& cipher) { return cipher.Decrypt(block); });
+    }
+
     template <typename Operation>
     std::vector<std::uint8_t> Run(Operation operation) {
         if (cng) {
@@ -46,10 +46,11 @@ private:
 
     void UseFallback() {
         cng.reset();
-        if (!fallback) fallback = std::make_unique<GcryptRsaOaep>(key);
+        if (!fallback) fallback = std::make_unique<GcryptRsaOaep>(key, random);
     }
 
     RsaKeyMaterial key;
+    RandomSource& random;
     std::unique_ptr<CngRsaOaep> cng;
     std::unique_ptr<GcryptRsaOaep> fallback;
     std::string_view lastBackend = CngRsaOaep::kBackendName;
@@ -57,8 +58,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<RsaOaepCipher> RsaOaepCipher::Create(const RsaKeyMaterial& key) {
-    return std::make_unique<CngWithFallback>(key);
+std::unique_ptr<RsaOaepCipher> RsaOaepCipher::Create(const RsaKeyMaterial& key, RandomSource& random) {
+    return std::make_unique<CngWithFallback>(key, random);
 }
 
 } // namespace TavlenLauncher::InstallConfigUtil

@@ -8,7 +8,7 @@
 
 namespace TavlenLauncher::InstallConfigUtil {
 
-void SystemRandom::FillFromSystem(std::span<std::uint8_t> destination) {
+void SystemRandom::Fill(std::span<std::uint8_t> destination) {
     if (destination.empty()) return;
     const NTSTATUS status = BCryptGenRandom(nullptr, destination.data(), static_cast<ULONG>(destination.size()),
                                             BCRYPT_USE_SYSTEM_PREFERRED_RNG);

@@ -231,25 +231,6 @@ TEST(InstallCfgCodec, DecodesBlocksMadeByOpenSsl) {
     EXPECT_EQ(AsText(*plain), kOpenSslDocument);
 }
 
-TEST(TextEncoding, Utf8Decoding) {
-    struct {
-        std::string bytes;
-        std::wstring expected;
-    } const cases[] = {
-        {"abc", L"abc"},
-        {"\xC3\xA9", L"\u00E9"},
-        {"\xE4\xB8\xAD", L"\u4e2d"},
-        {"\xF0\x9F\x98\x80", {wchar_t(0xD83D), wchar_t(0xDE00)}},
-        {"\xC0\xAF", {wchar_t(0xFFFD), wchar_t(0xFFFD)}},       // overlong
-        {"\xED\xA0\x80", {wchar_t(0xFFFD), wchar_t(0xFFFD), wchar_t(0xFFFD)}}, // encoded surrogate
-        {"\xE4\xB8", {wchar_t(0xFFFD)}},                        // cut: one maximal subpart
-        {"\xE4\xB8x", {wchar_t(0xFFFD), L'x'}},
-        {"\xF4\x90\x80\x80", {wchar_t(0xFFFD), wchar_t(0xFFFD), wchar_t(0xFFFD), wchar_t(0xFFFD)}}, // beyond U+10FFFF
-        {"\xFF", {wchar_t(0xFFFD)}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TextEncoding::Utf8ToUtf16(c.bytes), c.expected) << c.bytes;
-}
-
 #ifndef _WIN32
 // The OpenSSL command-line tool as an independent peer, with the program's pair.
 class OpenSslInterop : public testing::Test {

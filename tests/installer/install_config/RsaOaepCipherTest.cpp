@@ -79,6 +79,37 @@ TEST(RsaOaepCipher, KeepsLeadingZeroBytes) {
     FAIL() << "no block with a leading zero byte in 4000 encryptions";
 }
 
+// The OAEP seeds come from the source the cipher was given, one seed of 20 bytes
+// per block: the build tool relies on it for reproducible resources.
+TEST(GcryptRsaOaep, TakesItsSeedsFromTheGivenSource) {
+    class Counting final : public RandomSource {
+    public:
+        void Fill(std::span<std::uint8_t> destination) override {
+            requests.push_back(destination.size());
+            for (auto& byte : destination) byte = static_cast<std::uint8_t>(next++);
+        }
+        std::vector<std::size_t> requests;
+        unsigned next = 0;
+    };
+    Counting first;
+    Counting second;
+    GcryptRsaOaep a(PrivateKey(), first);
+    GcryptRsaOaep b(PrivateKey(), second);
+    const Bytes chunk = Chunk(100);
+    const Bytes block = a.Encrypt(chunk);
+    EXPECT_EQ(b.Encrypt(chunk), block);      // the same seed gives the same block
+    EXPECT_NE(a.Encrypt(chunk), block);      // the next seed another
+    EXPECT_EQ(first.requests, (std::vector<std::size_t>{20, 20}));
+    EXPECT_EQ(a.Decrypt(block), chunk);
+
+    class Refusing final : public RandomSource {
+    public:
+        void Fill(std::span<std::uint8_t>) override { throw RsaException("no random bytes"); }
+    } refusing;
+    GcryptRsaOaep c(PrivateKey(), refusing);
+    EXPECT_THROW(c.Encrypt(chunk), RsaException);
+}
+
 TEST(RsaOaepCipher, RefusesWhatDoesNotFit) {
     const auto cipher = RsaOaepCipher::Create(PrivateKey());
     EXPECT_THROW(cipher->Encrypt(Chunk(RsaOaepCipher::kMaxChunkSize + 1)), RsaException);

@@ -4,6 +4,7 @@
 #include "InstallLogic.h"
 #include "MoveFileExPendingWrap.h"
 #include "ResMgr.h"
+#include "WinHandles.h"
 
 #include <windows.h>
 
@@ -19,7 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using TavlenLauncher::FromFileHandle;
 using TavlenLauncher::MoveFileExPendingWrap;
+using TavlenLauncher::UniqueHandle;
+using TavlenLauncher::UniqueHeldMutex;
+using TavlenLauncher::UniqueHKey;
 using TavlenLauncher::Installer::InstallLogic;
 using ::testing::ElementsAre;
 
@@ -40,31 +45,30 @@ struct RawValue {
 };
 
 std::optional<RawValue> ReadValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &opened) != ERROR_SUCCESS) return std::nullopt;
+    const UniqueHKey key(opened);
     RawValue value;
     DWORD size = 0;
-    std::optional<RawValue> result;
-    if (RegQueryValueExW(key, kPendingValue, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
-        value.data.resize(size);
-        RegQueryValueExW(key, kPendingValue, nullptr, &value.type, value.data.data(), &size);
-        value.data.resize(size);
-        result = value;
-    }
-    RegCloseKey(key);
-    return result;
+    if (RegQueryValueExW(key.get(), kPendingValue, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    value.data.resize(size);
+    RegQueryValueExW(key.get(), kPendingValue, nullptr, &value.type, value.data.data(), &size);
+    value.data.resize(size);
+    return value;
 }
 
 void WriteValue(const std::optional<RawValue>& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                              nullptr),
+    HKEY created = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                              &created, nullptr),
               ERROR_SUCCESS);
+    const UniqueHKey key(created);
     if (value)
-        RegSetValueExW(key, kPendingValue, 0, value->type, value->data.data(), static_cast<DWORD>(value->data.size()));
+        RegSetValueExW(key.get(), kPendingValue, 0, value->type, value->data.data(),
+                       static_cast<DWORD>(value->data.size()));
     else
-        RegDeleteValueW(key, kPendingValue);
-    RegCloseKey(key);
+        RegDeleteValueW(key.get(), kPendingValue);
 }
 
 RawValue MultiString(const std::vector<std::wstring>& strings) {
@@ -82,9 +86,10 @@ protected:
     void SetUp() override {
         // ctest runs each test as its own process, several at once; the machine's
         // rename list is one value, so its users take turns.
-        registryTurn = CreateMutexW(nullptr, FALSE, L"SkarnTestPendingFileRenameOperations");
+        registryTurn.reset(CreateMutexW(nullptr, FALSE, L"SkarnTestPendingFileRenameOperations"));
         ASSERT_NE(registryTurn, nullptr);
-        WaitForSingleObject(registryTurn, INFINITE);
+        WaitForSingleObject(registryTurn.get(), INFINITE);
+        turnHeld.reset(registryTurn.get());
         saved = ReadValue();
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -98,8 +103,8 @@ protected:
     }
     void TearDown() override {
         WriteValue(saved);
-        ReleaseMutex(registryTurn);
-        CloseHandle(registryTurn);
+        turnHeld.reset();
+        registryTurn.reset();
         ClearAttributes(root);
         std::error_code error;
         fs::remove_all(root, error);
@@ -123,7 +128,8 @@ protected:
         return files;
     }
 
-    HANDLE registryTurn = nullptr;
+    UniqueHandle registryTurn;
+    UniqueHeldMutex turnHeld;
     std::optional<RawValue> saved;
     fs::path root;
     std::wstring install;
@@ -163,10 +169,10 @@ TEST_F(InstallLogicWinTest, FileHeldOpenByAnotherWriterFails) {
     const auto launcher = fs::path(install) / L"Skarn.exe";
     // Another process holding the file open for writing and refusing to share:
     // the extraction cannot open it and reports the file system's error.
-    const HANDLE held = CreateFileW(launcher.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const UniqueHandle held =
+        FromFileHandle(CreateFileW(launcher.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held, nullptr);
     EXPECT_ANY_THROW(InstallLogic::ExtractFiles(install, nullptr));
-    CloseHandle(held);
 }
 
 TEST_F(InstallLogicWinTest, CreateUninstWritesTheUninstallerAndCancelsRenamesBelow) {

@@ -1,6 +1,8 @@
 // The stand-in launcher and uninstaller behave as the installer expects of the
 // real programs: the launcher serves its pipe until told to close, the
 // uninstaller holds its mutex while it runs.
+#include "WinHandles.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using TavlenLauncher::FromFileHandle;
+using TavlenLauncher::UniqueHandle;
 
 constexpr wchar_t kPipe[] = L"\\\\.\\pipe\\w4_grv_vlnv_9266";
 
@@ -31,12 +35,10 @@ fs::path CopyToTemp(const char* unixPath, const wchar_t* name) {
 // Ends a started program that a failed test left running, so that it does not
 // keep the test's output open.
 struct Running {
-    PROCESS_INFORMATION process{};
+    UniqueHandle process;
+    UniqueHandle thread;
     ~Running() {
-        if (!process.hProcess) return;
-        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process.get(), 1);
     }
 };
 
@@ -69,15 +71,15 @@ std::vector<wchar_t> EnvironmentWith(const wchar_t* name, const wchar_t* value) 
     return result;
 }
 
-PROCESS_INFORMATION Start(const fs::path& program, std::wstring commandLine, std::vector<wchar_t>* environment = nullptr,
-                          const fs::path& workingDirectory = {}) {
+Running Start(const fs::path& program, std::wstring commandLine, std::vector<wchar_t>* environment = nullptr,
+              const fs::path& workingDirectory = {}) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION information{};
     EXPECT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                                environment ? CREATE_UNICODE_ENVIRONMENT : 0, environment ? environment->data() : nullptr,
-                               workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &process));
-    return process;
+                               workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &information));
+    return Running{UniqueHandle(information.hProcess), UniqueHandle(information.hThread)};
 }
 
 // launched.txt as key=value pairs; also fails the test on a line that is not one.
@@ -103,11 +105,7 @@ std::string Utf8(const std::wstring& text) {
 
 bool PipeExists() {
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const HANDLE pipe = CreateFileW(kPipe, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (pipe != INVALID_HANDLE_VALUE) {
-            CloseHandle(pipe);
-            return true;
-        }
+        if (FromFileHandle(CreateFileW(kPipe, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))) return true;
         if (GetLastError() == ERROR_PIPE_BUSY) return true;
         Sleep(25);
     }
@@ -116,15 +114,14 @@ bool PipeExists() {
 
 void Send(const std::string& text) {
     // The one listening instance may be busy with the previous client for a moment.
-    HANDLE pipe = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
-        pipe = CreateFileW(kPipe, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(kPipe, 100);
+    UniqueHandle pipe;
+    for (int attempt = 0; attempt < 100 && !pipe; ++attempt) {
+        pipe = FromFileHandle(CreateFileW(kPipe, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!pipe && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(kPipe, 100);
     }
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    ASSERT_NE(pipe, nullptr);
     DWORD written = 0;
-    WriteFile(pipe, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(pipe);
+    WriteFile(pipe.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 // One test for every start of the launcher: they all serve the one pipe name,
@@ -151,21 +148,21 @@ TEST(StandinWinTest, LauncherRecordsItsStartAndServesItsPipeUntilTheCloseCommand
         fs::remove(record);
         auto environment = EnvironmentWith(L"COMPLUS_Version", c.complusVersion);
         const std::wstring commandLine = L"\"" + program.wstring() + L"\"" + c.arguments;
-        Running running{Start(program, commandLine, &environment, workingDirectory)};
-        const auto& process = running.process;
+        const Running running = Start(program, commandLine, &environment, workingDirectory);
+        HANDLE process = running.process.get();
         // The record is in place before the pipe is served.
         ASSERT_TRUE(PipeExists());
         if (firstStart) {
             // Checking for the pipe and a wrong command leave it running.
             Send("close launcher 0");
-            EXPECT_EQ(WaitForSingleObject(process.hProcess, 300), static_cast<DWORD>(WAIT_TIMEOUT));
+            EXPECT_EQ(WaitForSingleObject(process, 300), static_cast<DWORD>(WAIT_TIMEOUT));
             EXPECT_TRUE(PipeExists());
             firstStart = false;
         }
         Send("close launcher -1357902468");
-        ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+        ASSERT_EQ(WaitForSingleObject(process, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
         DWORD code = 1;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(process, &code);
         EXPECT_EQ(code, 0u);
 
         const auto pairs = ReadRecord(record);
@@ -181,17 +178,17 @@ TEST(StandinWinTest, LauncherRecordsItsStartAndServesItsPipeUntilTheCloseCommand
 
 TEST(StandinWinTest, UninstallerHoldsItsMutexWhileRunning) {
     const auto program = CopyToTemp(SKARN_STANDIN_UNINST, L"uninst.exe");
-    Running running{Start(program, L"uninst.exe 3000")};
-    const auto& process = running.process;
-    HANDLE mutex = nullptr;
+    const Running running = Start(program, L"uninst.exe 3000");
+    HANDLE process = running.process.get();
+    UniqueHandle mutex;
     for (int attempt = 0; attempt < 200 && !mutex; ++attempt) {
-        mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"SkarnLauncherUNINSTALL_TavlenGame");
+        mutex.reset(OpenMutexW(SYNCHRONIZE, FALSE, L"SkarnLauncherUNINSTALL_TavlenGame"));
         if (!mutex) Sleep(10);
     }
     EXPECT_NE(mutex, nullptr);
-    if (mutex) CloseHandle(mutex);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
-    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, L"SkarnLauncherUNINSTALL_TavlenGame"), nullptr);
+    mutex.reset();
+    ASSERT_EQ(WaitForSingleObject(process, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, L"SkarnLauncherUNINSTALL_TavlenGame")), nullptr);
 }
 
 } // namespace

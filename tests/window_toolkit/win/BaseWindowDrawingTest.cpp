@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
 #include <vector>
 
 #include "ColorMatrixHelper.h"
+#include "GreyMatrix.h"
 #include "RawImage.h"
 #include "TestWindow.h"
 #include "Text.h"
@@ -43,17 +43,6 @@ Color PixelAt(BaseWindow& window, int x, int y) {
     }
     return ::testing::AssertionFailure() << std::hex << "actual 0x" << actual.ToArgb() << " expected 0x"
                                          << expected.ToArgb();
-}
-
-ColorMatrix GreyBlock() {
-    ColorMatrix grey;
-    const float third = std::bit_cast<float>(0x3EAAAA9Fu);
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            grey.m[i][j] = third;
-        }
-    }
-    return grey;
 }
 
 TEST(BaseWindowDrawing, ImagesTintsAndTheDisabledLookReachTheBackBuffer) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,15 +30,19 @@ std::string FixtureText(const char* name) {
 }
 
 std::string ReadAll(TavlenLauncher::Stream& stream) {
-    std::string text(static_cast<std::size_t>(stream.Length()), '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const auto got = stream.Read(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + filled, text.size() - filled));
-        if (got == 0) break;
-        filled += got;
-    }
-    text.resize(filled);
-    return text;
+    const auto bytes = stream.ReadAll();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+using Size = std::pair<UINT, UINT>;
+// BTN1ST.png of the fixtures.
+constexpr Size kButtonSize{292, 64};
+
+Size SizeOf(Gdiplus::GpImage* image) {
+    Size size{};
+    GdipGetImageWidth(image, &size.first);
+    GdipGetImageHeight(image, &size.second);
+    return size;
 }
 
 template <class Call>
@@ -98,11 +103,7 @@ TEST(ResMgrWinTest, DecodedObjectsAreCachedOnce) {
     auto* bitmap = ResMgr::GetBitmap("BTN1ST");
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(ResMgr::GetBitmap("BTN1ST"), bitmap);
-    UINT width = 0, height = 0;
-    GdipGetImageWidth(bitmap, &width);
-    GdipGetImageHeight(bitmap, &height);
-    EXPECT_EQ(width, 292u);
-    EXPECT_EQ(height, 64u);
+    EXPECT_EQ(SizeOf(bitmap), kButtonSize);
 
     const auto& sound = ResMgr::GetWav("CLICKSND");
     EXPECT_EQ(&ResMgr::GetWav("CLICKSND"), &sound);
@@ -148,11 +149,7 @@ TEST(ResMgrWinTest, InstalledFileSourceServesStreamsAndDecodedObjects) {
     EXPECT_EQ(ReadAll(*ResMgr::GetResStream("FILESND")), FixtureText("CLICKSND.wav"));
     auto* bitmap = ResMgr::GetBitmap("FILEBTN");
     ASSERT_NE(bitmap, nullptr);
-    UINT width = 0, height = 0;
-    GdipGetImageWidth(bitmap, &width);
-    GdipGetImageHeight(bitmap, &height);
-    EXPECT_EQ(width, 292u);
-    EXPECT_EQ(height, 64u);
+    EXPECT_EQ(SizeOf(bitmap), kButtonSize);
     const auto& sound = ResMgr::GetWav("FILESND");
     EXPECT_EQ(std::string(sound.begin(), sound.end()), FixtureText("CLICKSND.wav"));
     EXPECT_EQ(ErrorOf([] { ResMgr::GetResStream("LAUNCHER"); }), "Resource LAUNCHER not exist!");

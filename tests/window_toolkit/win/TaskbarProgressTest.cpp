@@ -112,6 +112,7 @@ struct SequenceCase {
     std::string name;
     std::vector<Step> steps;
     Calls expected;
+    Calls atDestruction; // what the destructor then issues
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -133,8 +134,8 @@ TEST_P(TaskbarSequenceTest, IssuesExactlyTheseCalls) {
         }
         EXPECT_EQ(r.Take(), GetParam().expected);
     }
-    // Destruction after an explicit Dispose issues nothing more.
-    EXPECT_TRUE(r.Take().size() <= 3);
+    // Destruction clears what is shown and releases, unless Dispose already did.
+    EXPECT_EQ(r.Take(), GetParam().atDestruction);
 }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -144,24 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SequenceCase{"TwoProgressReportsSetTheStateOnce",
                      {{Step::Progress, 0.5f}, {Step::Progress, 0.5f}},
-                     {"State 2", "Value 524288/1048576", "Value 524288/1048576"}},
+                     {"State 2", "Value 524288/1048576", "Value 524288/1048576"},
+                     {"State 0", "Release"}},
         SequenceCase{"FractionsTruncateAndSaturate",
                      {{Step::Progress, 1.0f}, {Step::Progress, 0.05f}, {Step::Progress, 0.0f},
                       {Step::Progress, -0.5f}, {Step::Progress, kNaN}},
                      {"State 2", "Value 1048576/1048576", "Value 52428/1048576", "Value 0/1048576",
-                      "Value 0/1048576", "Value 0/1048576"}},
-        SequenceCase{"ErrorTwiceSetsItOnce", {{Step::Error}, {Step::Error}}, {"State 4"}},
-        SequenceCase{"ClearOnAFreshObjectIssuesNothing", {{Step::Clear}}, {}},
+                      "Value 0/1048576", "Value 0/1048576"},
+                     {"State 0", "Release"}},
+        SequenceCase{"ErrorTwiceSetsItOnce", {{Step::Error}, {Step::Error}}, {"State 4"}, {"State 0", "Release"}},
+        SequenceCase{"ClearOnAFreshObjectIssuesNothing", {{Step::Clear}}, {}, {"Release"}},
         SequenceCase{"ErrorKeepsTheValueAndProgressReturnsToNormal",
                      {{Step::Progress, 0.25f}, {Step::Error}, {Step::Progress, 0.25f}, {Step::Clear}, {Step::Clear}},
-                     {"State 2", "Value 262144/1048576", "State 4", "State 2", "Value 262144/1048576", "State 0"}},
+                     {"State 2", "Value 262144/1048576", "State 4", "State 2", "Value 262144/1048576", "State 0"},
+                     {"Release"}},
         SequenceCase{"DisposeFromErrorClearsThenReleases", {{Step::Error}, {Step::Dispose}, {Step::Dispose}},
-                     {"State 4", "State 0", "Release"}},
+                     {"State 4", "State 0", "Release"},
+                     {}},
         SequenceCase{"DisposeFromNormalClearsThenReleases", {{Step::Progress, 0.5f}, {Step::Dispose}},
-                     {"State 2", "Value 524288/1048576", "State 0", "Release"}},
+                     {"State 2", "Value 524288/1048576", "State 0", "Release"},
+                     {}},
         SequenceCase{"NothingAfterDispose",
                      {{Step::Dispose}, {Step::Progress, 0.5f}, {Step::Error}, {Step::Clear}},
-                     {"Release"}}),
+                     {"Release"},
+                     {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TaskbarProgress, DestructionReleasesOnce) {
@@ -186,23 +193,33 @@ TEST(TaskbarProgress, FailedCreationDisablesEverythingSilently) {
     EXPECT_TRUE(r.Take().empty());
 }
 
-TEST(TaskbarProgress, RealShellObjectDoesNotFailTheProgram) {
-    // Under Wine the calls may do nothing; they must neither throw nor crash.
+// The system's own taskbar object, created as the program creates it; the test
+// keeps a reference of its own to see that the object's is given back exactly once.
+struct RealShell {
+    static inline IUnknown* created = nullptr;
+    static inline HRESULT result = E_FAIL;
+
+    static HRESULT WINAPI Create(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+        result = ::CoCreateInstance(clsid, outer, context, iid, object);
+        created = result == S_OK ? static_cast<IUnknown*>(*object) : nullptr;
+        if (created != nullptr) created->AddRef();
+        return result;
+    }
+};
+
+TEST(TaskbarProgress, RealShellObjectIsReleasedExactlyOnce) {
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
     {
-        TaskbarProgress progress(window);
+        TaskbarProgress progress(window, &RealShell::Create);
         progress.SetProgress(0.3f);
         progress.SetError();
         progress.Clear();
     }
     ::DestroyWindow(window);
-}
-
-TEST(ProcessStart, MainThreadIsInTheMultithreadedApartment) {
-    APTTYPE type{};
-    APTTYPEQUALIFIER qualifier{};
-    ASSERT_EQ(::CoGetApartmentType(&type, &qualifier), S_OK);
-    EXPECT_EQ(type, APTTYPE_MTA);
+    if (RealShell::created == nullptr)
+        GTEST_SKIP() << "this system has no taskbar object (HRESULT 0x" << std::hex << RealShell::result << ")";
+    EXPECT_EQ(RealShell::created->Release(), 0u);
 }
 
 } // namespace

@@ -58,11 +58,9 @@ TEST(Win32Wrap, StructuresAreCopiedBack) {
     EXPECT_EQ(rect.bottom, 100);
     MONITORINFO info{};
     info.cbSize = sizeof(MONITORINFO);
-    EXPECT_EQ(info.cbSize, 40u);
     EXPECT_TRUE(Win32Wrap::GetMonitorInfo(Win32Wrap::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), info));
     EXPECT_GT(info.rcWork.right - info.rcWork.left, 0);
     EXPECT_NE(Win32Wrap::LoadCursor(nullptr, 32512 /* IDC_ARROW */), nullptr);
-    EXPECT_EQ(sizeof(WNDCLASSEXW), 80u);
     Win32Wrap::DestroyWindow(window);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using TavlenLauncher::CommonLogic::MutexHelper;
-using TavlenLauncher::CommonLogic::UniqueKernelHandle;
+using TavlenLauncher::UniqueHandle;
 
 constexpr wchar_t kLauncherPipe[] = L"w4_grv_vlnv_9266";
 constexpr wchar_t kCloseCommand[] = L"close launcher -1357902468";
@@ -84,7 +84,7 @@ public:
     Holder(const std::wstring& mode, const std::wstring& name, const std::wstring& extra = L"")
         : Helper(HostPath(SKARN_PIPE_AND_MUTEX_HOLDER),
                  mode + L" " + name + L" " + ReadyName(name) + (extra.empty() ? L"" : L" \"" + extra + L"\"")) {
-        const UniqueKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, ReadyName(name).c_str()));
+        const UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, ReadyName(name).c_str()));
         ready_ = Started() && ready && WaitForSingleObject(ready.get(), 20000) == WAIT_OBJECT_0;
     }
     bool Ready() const { return ready_; }
@@ -121,7 +121,7 @@ TEST(MutexHelperWinTest, AMutexHeldByAnotherProcess) {
 
 TEST(MutexHelperWinTest, ANameTakenByAnotherKindOfObjectIsNoMutex) {
     const std::wstring name = UniqueName(L"event");
-    const UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
     ASSERT_TRUE(event);
     EXPECT_FALSE(MutexHelper::CheckMutex(name));
     EXPECT_FALSE(MutexHelper::CreateMutex(name));

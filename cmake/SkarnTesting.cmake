@@ -1,17 +1,22 @@
-# skarn_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [WINDOW]
+# skarn_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [WINDOW] [REAL_INPUT]
 #                [RESOURCE_LOCK name...])
 # One GoogleTest executable; its tests are listed when ctest runs (under Wine for
 # the Windows build), so a build never has to start Wine. Tests that share a
 # RESOURCE_LOCK name (a fixed pipe name, say) never run at the same time.
+# REAL_INPUT tests move the display's one pointer and keyboard focus: they run
+# alone, so that no window of a parallel test lies over theirs or takes their input.
 function(skarn_add_test name)
-  cmake_parse_arguments(arg "WINDOW" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(arg "WINDOW;REAL_INPUT" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   set(labels ${arg_LABELS})
-  if(arg_WINDOW)
+  if(arg_WINDOW OR arg_REAL_INPUT)
     list(APPEND labels window)
   endif()
   set(properties TIMEOUT 300)
+  if(arg_REAL_INPUT)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
   if(labels)
     list(APPEND properties LABELS "${labels}")
   endif()

@@ -1,14 +1,17 @@
 // Time of one RedrawWindowContent of a window shaped like the installer's expanded
-// window, against the same frame drawn and presented with plain drawing-library
-// calls in one loop, measured in the same run. Prints a ratio and frame times.
+// window, and of the product's message box, each against the same frame drawn and
+// presented with plain drawing-library calls in one loop, measured in the same
+// run. Prints ratios and frame times.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BaseWindow.h"
 #include "ColorMatrixHelper.h"
+#include "MessageBoxWindow.h"
 #include "RawImage.h"
 #include "Text.h"
 #include "WinHandles.h"
@@ -74,7 +77,9 @@ struct PlainFrame {
     struct Item {
         GpBitmap* bitmap = nullptr;
         GpImageAttributes* attributes = nullptr;
+        std::optional<SourceRect> source;
         const std::wstring* text = nullptr;
+        GpFont* font = nullptr;
         GpSolidFill* brush = nullptr;
         GpStringFormat* format = nullptr;
         IntRect rect;
@@ -90,8 +95,10 @@ struct PlainFrame {
             if (auto* image = dynamic_cast<RawImage*>(graphic)) {
                 item.bitmap = image->bitmap != nullptr ? image->bitmap : RawImage::DefaultBitmap();
                 item.attributes = image->imageAttributes.get();
+                item.source = image->sourceRect;
             } else if (auto* text = dynamic_cast<Text*>(graphic)) {
                 item.text = &text->text;
+                item.font = text->font != nullptr ? text->font : Text::DefaultFont();
                 item.brush = text->brush.get();
                 item.format = text->stringFormat.get();
             }
@@ -107,7 +114,13 @@ struct PlainFrame {
     void DrawOnly(GpGraphics* graphics) {
         GdipGraphicsClear(graphics, 0x00FFFFFF);
         for (const Item& item : items) {
-            if (item.bitmap != nullptr) {
+            if (item.bitmap != nullptr && item.source) {
+                GdipDrawImageRectRect(graphics, item.bitmap, static_cast<REAL>(item.rect.X),
+                                      static_cast<REAL>(item.rect.Y), static_cast<REAL>(item.rect.Width),
+                                      static_cast<REAL>(item.rect.Height), item.source->X, item.source->Y,
+                                      item.source->Width, item.source->Height, UnitPixel, item.attributes, nullptr,
+                                      nullptr);
+            } else if (item.bitmap != nullptr) {
                 UINT w = 0;
                 UINT h = 0;
                 GdipGetImageWidth(item.bitmap, &w);
@@ -118,8 +131,8 @@ struct PlainFrame {
             } else {
                 const RectF layout(static_cast<REAL>(item.rect.X), static_cast<REAL>(item.rect.Y),
                                    static_cast<REAL>(item.rect.Width), static_cast<REAL>(item.rect.Height));
-                GdipDrawString(graphics, item.text->c_str(), static_cast<INT>(item.text->size()), Text::DefaultFont(),
-                               &layout, item.format, item.brush);
+                GdipDrawString(graphics, item.text->c_str(), static_cast<INT>(item.text->size()), item.font, &layout,
+                               item.format, item.brush);
             }
         }
     }
@@ -163,19 +176,15 @@ double Best(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
 }
 
-void Measure(float scale) {
-    Scene scene;
-    auto window = std::make_shared<BenchWindow>();
-    window->CreateWindow(L"bench");
-    window->SetDpiScale(scale);
-    Build(*window, scene);
-    window->ShowWindow();
-
+// Times the window's own redraw against the plain loop over the same drawables,
+// at the window's current scale, and prints the figures under the given name.
+void Compare(const char* what, BaseWindow& window) {
+    const float scale = window.DpiScale();
     // The plain loop draws into its own buffer of the same size and transform.
     UINT width = 0;
     UINT height = 0;
-    GdipGetImageWidth(window->BackBuffer(), &width);
-    GdipGetImageHeight(window->BackBuffer(), &height);
+    GdipGetImageWidth(window.BackBuffer(), &width);
+    GdipGetImageHeight(window.BackBuffer(), &height);
     GpBitmap* plainBuffer = nullptr;
     ThrowIfFailed(GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
                                             PixelFormat32bppARGB, nullptr, &plainBuffer));
@@ -187,25 +196,25 @@ void Measure(float scale) {
     GdipSetInterpolationMode(plainGraphics, InterpolationModeNearestNeighbor);
     GdipSetPixelOffsetMode(plainGraphics, PixelOffsetModeHalf);
     GdipSetTextRenderingHint(plainGraphics, TextRenderingHintClearTypeGridFit);
-    PlainFrame plain(*window);
+    PlainFrame plain(window);
 
     constexpr int kRounds = 25;
     constexpr int kFramesPerRound = 10;
     std::vector<double> toolkit;
     std::vector<double> reference;
     for (int warm = 0; warm < 3; ++warm) {
-        window->RedrawWindowContent();
-        plain.Draw(window->Handle(), plainBuffer, plainGraphics);
+        window.RedrawWindowContent();
+        plain.Draw(window.Handle(), plainBuffer, plainGraphics);
     }
     for (int round = 0; round < kRounds; ++round) {
         double start = Now();
         for (int i = 0; i < kFramesPerRound; ++i) {
-            window->RedrawWindowContent();
+            window.RedrawWindowContent();
         }
         toolkit.push_back((Now() - start) / kFramesPerRound);
         start = Now();
         for (int i = 0; i < kFramesPerRound; ++i) {
-            plain.Draw(window->Handle(), plainBuffer, plainGraphics);
+            plain.Draw(window.Handle(), plainBuffer, plainGraphics);
         }
         reference.push_back((Now() - start) / kFramesPerRound);
     }
@@ -220,7 +229,7 @@ void Measure(float scale) {
         drawing.push_back((Now() - start) / kFramesPerRound);
         start = Now();
         for (int i = 0; i < kFramesPerRound; ++i) {
-            PlainFrame::Present(window->Handle(), plainBuffer);
+            PlainFrame::Present(window.Handle(), plainBuffer);
         }
         presenting.push_back((Now() - start) / kFramesPerRound);
     }
@@ -228,13 +237,33 @@ void Measure(float scale) {
     const double plainMs = Median(reference) * 1000.0;
     const double toolkitBestMs = Best(toolkit) * 1000.0;
     const double plainBestMs = Best(reference) * 1000.0;
-    std::printf("scale %.2f (%ux%u physical): RedrawWindowContent median %.3f ms (best %.3f), plain loop median %.3f ms "
-                "(best %.3f), ratio of medians %.3f, of bests %.3f\n",
-                scale, width, height, toolkitMs, toolkitBestMs, plainMs, plainBestMs, toolkitMs / plainMs,
+    std::printf("%s, scale %.2f (%ux%u physical): RedrawWindowContent median %.3f ms (best %.3f), plain loop median "
+                "%.3f ms (best %.3f), ratio of medians %.3f, of bests %.3f\n",
+                what, scale, width, height, toolkitMs, toolkitBestMs, plainMs, plainBestMs, toolkitMs / plainMs,
                 toolkitBestMs / plainBestMs);
     std::printf("           of the plain frame: drawing %.3f ms, presenting %.3f ms\n", Median(drawing) * 1000.0,
                 Median(presenting) * 1000.0);
+}
+
+void Measure(float scale) {
+    Scene scene;
+    auto window = std::make_shared<BenchWindow>();
+    window->CreateWindow(L"bench");
+    window->SetDpiScale(scale);
+    Build(*window, scene);
+    window->ShowWindow();
+    Compare("installer-sized window", *window);
     window->DestroyWindow();
+}
+
+// The two-button question as the installer shows it, without an owner.
+void MeasureMessageBox(float scale) {
+    auto box = std::make_shared<CommonUI::MessageBoxWindow>();
+    box->CreateAndShowWindowInternal(nullptr, L"提示", L"是否退出安装？", L"确定", L"取消", false, nullptr, nullptr);
+    box->SetDpiScale(scale);
+    box->RedrawWindowContent();
+    Compare("message box", *box);
+    box->DestroyWindow();
 }
 
 } // namespace
@@ -248,5 +277,7 @@ int main() {
     Win32Wrap::RegisterClassExW(windowClass);
     Measure(1.0f);
     Measure(2.0f);
+    MeasureMessageBox(1.0f);
+    MeasureMessageBox(2.0f);
     return 0;
 }

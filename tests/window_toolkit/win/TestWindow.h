@@ -39,7 +39,7 @@ public:
     std::wstring WindowClassName() const override { return ClassName; }
     int WindowWidth() const override { return width; }
     int WindowHeight() const override { return height; }
-    Win32Wrap::RECT ShadowMargin() const override { return {10, 10, 10, 10}; }
+    Win32Wrap::RECT ShadowMargin() const override { return margin; }
     bool OnClose(LRESULT& result) override {
         closes++;
         result = 7;
@@ -53,6 +53,8 @@ public:
 
     int width;
     int height;
+    // The transparent band around the visible panel, as window centring reads it.
+    Win32Wrap::RECT margin{10, 10, 10, 10};
     bool handleClose = true;
     int closes = 0;
     int destroys = 0;

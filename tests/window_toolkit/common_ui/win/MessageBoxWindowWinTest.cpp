@@ -1,0 +1,388 @@
+// The message box on real windows: its layout, its owner disabled while it is up
+// and enabled and active when the answer runs, every way of ending it (real
+// clicks and keys, the close button, WM_CLOSE), its place on the screen, and bad
+// input (empty texts, no callbacks, an owner whose window is gone).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CloseBtn.h"
+#include "ColorMatrixHelper.h"
+#include "FontMgr.h"
+#include "MessageBoxWindow.h"
+#include "NChit.h"
+#include "RawImage.h"
+#include "RealInput.h"
+#include "ResMgr.h"
+#include "TestWindow.h"
+#include "WindowHelper.h"
+
+using namespace TavlenLauncher;
+using namespace TavlenLauncher::CommonUI;
+using namespace TavlenLauncher::Testing;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+// Points on the box, in its client pixels (scale 1 under the test display).
+constexpr POINT kConfirmAlone{306, 238};
+constexpr POINT kConfirmOfTwo{436, 238};
+constexpr POINT kCancel{175, 238};
+constexpr POINT kClose{577, 35};
+
+// An owner shaped like the installer window, its panel inside an (18, 40, 16, 24)
+// band, at (300, 200) on the screen.
+std::shared_ptr<TestWindow> MakeOwner() {
+    auto owner = TestWindow::Create(752, 458, L"SkarnBoxOwner");
+    owner->margin = {18, 40, 16, 24};
+    owner->rootArea.GetOrAddComponent<RawImage>()->bitmap = ResMgr::GetBitmap("INSTALLER_BG");
+    owner->ShowWindow();
+    ::SetWindowPos(owner->Handle(), nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return owner;
+}
+
+RECT WindowRect(HWND hwnd) {
+    RECT rect{};
+    ::GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+struct Answers {
+    int confirms = 0;
+    int cancels = 0;
+};
+
+std::shared_ptr<MessageBoxWindow> ShowBox(BaseWindow* owner, bool singleButton, Answers& answers,
+                                          const std::wstring& title = L"提示",
+                                          const std::wstring& message = L"是否退出安装？") {
+    auto box = std::make_shared<MessageBoxWindow>();
+    box->CreateAndShowWindowInternal(owner, title, message, L"确定", singleButton ? L"" : L"取消", singleButton,
+                                     [&answers] { ++answers.confirms; }, [&answers] { ++answers.cancels; });
+    return box;
+}
+
+TEST(MessageBoxLayout, OneButtonStandsCentredTwoStandSideBySide) {
+    for (const bool single : {true, false}) {
+        Answers answers;
+        auto box = ShowBox(nullptr, single, answers);
+        const char* name = single ? "one button" : "two buttons";
+        EXPECT_EQ(box->cancelButton->Area()->Active(), !single) << name;
+        EXPECT_EQ(box->confirmButton->Area()->Rect(), (IntRect{single ? 188 : 318, 206, 236, 64})) << name;
+        EXPECT_EQ(box->cancelButton->Area()->Rect(), (IntRect{57, 206, 236, 64})) << name;
+        EXPECT_EQ(box->confirmLabel->text, L"确定") << name;
+        EXPECT_EQ(box->cancelLabel->text, single ? L"" : L"取消") << name;
+        EXPECT_EQ(box->messageText->text, L"是否退出安装？") << name;
+        EXPECT_EQ(box->messageText->Area()->Rect(), (IntRect{57, 52, 504, 160})) << name;
+        // Only the active buttons are Tab stops, left to right; the close button never.
+        EXPECT_EQ(box->eventSystem.Focused(), nullptr) << name;
+        std::vector<IFocusable*> order;
+        for (int i = 0; i < 3; ++i) {
+            box->eventSystem.CycleFocus(false);
+            order.push_back(box->eventSystem.Focused());
+        }
+        const std::vector<IFocusable*> expected =
+            single ? std::vector<IFocusable*>{box->confirmButton, box->confirmButton, box->confirmButton}
+                   : std::vector<IFocusable*>{box->cancelButton, box->confirmButton, box->cancelButton};
+        EXPECT_EQ(order, expected) << name;
+        // The caption strip drags; the close button on it is hit first.
+        EXPECT_NE(box->eventSystem.GetTargetArea(300, 20)->GetComponent<NChit>(), nullptr) << name;
+        EXPECT_EQ(box->eventSystem.GetTargetArea(300, 60)->GetComponent<NChit>(), nullptr) << name << ": below it";
+        EXPECT_NE(box->eventSystem.GetTargetArea(kClose.x, kClose.y)->GetComponentInParent<CloseBtn>(), nullptr)
+            << name;
+        EXPECT_EQ(::SendMessageW(box->Handle(), WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTCLIENT) << name;
+        box->DestroyWindow();
+    }
+}
+
+TEST(MessageBoxLayout, TheTitleIsCentredAt306By54BetweenOrnamentsThatFollowItsEdges) {
+    Answers answers;
+    auto shortTitle = ShowBox(nullptr, true, answers, L"提示");
+    auto longTitle = ShowBox(nullptr, true, answers, L"路径过长无法启动");
+    for (const auto& box : {shortTitle, longTitle}) {
+        const IntRect title = box->titleArea->Rect();
+        EXPECT_GT(title.Width, 0);
+        EXPECT_NEAR(title.X + title.Width / 2.0, 306.0, 1.0);
+        EXPECT_NEAR(title.Y + title.Height / 2.0, 54.0, 1.0);
+        const IntRect left = box->leftOrnament->Rect();
+        const IntRect right = box->rightOrnament->Rect();
+        EXPECT_EQ(left.Width, 180);
+        EXPECT_EQ(left.Height, 8);
+        EXPECT_EQ(left.X + left.Width, title.X - 16);
+        EXPECT_EQ(right.X, title.X + title.Width + 16);
+        EXPECT_EQ(right.Width, 180);
+        EXPECT_NEAR(left.Y + 4, title.Y + title.Height / 2.0, 1.0);
+        EXPECT_EQ(right.Y, left.Y);
+        // One bitmap, mirrored on the left.
+        const RawImage* leftImage = box->leftOrnament->GetComponent<RawImage>();
+        const RawImage* rightImage = box->rightOrnament->GetComponent<RawImage>();
+        EXPECT_EQ(leftImage->bitmap, ResMgr::GetBitmap("TITLEDEC"));
+        EXPECT_EQ(rightImage->bitmap, leftImage->bitmap);
+        ASSERT_TRUE(leftImage->sourceRect.has_value());
+        EXPECT_EQ(leftImage->sourceRect->X, 180.0f);
+        EXPECT_EQ(leftImage->sourceRect->Width, -180.0f);
+        EXPECT_FALSE(rightImage->sourceRect.has_value());
+    }
+    EXPECT_GT(longTitle->titleArea->Rect().Width, 2 * shortTitle->titleArea->Rect().Width);
+    EXPECT_LT(longTitle->leftOrnament->Rect().X, shortTitle->leftOrnament->Rect().X);
+    EXPECT_GT(longTitle->rightOrnament->Rect().X, shortTitle->rightOrnament->Rect().X);
+    shortTitle->DestroyWindow();
+    longTitle->DestroyWindow();
+}
+
+TEST(MessageBoxLayout, ItsWindowClassAndWindow) {
+    Answers answers;
+    auto box = ShowBox(nullptr, true, answers, L"错误", L"已有安装程序运行中");
+    wchar_t name[64] = {};
+    ::GetClassNameW(box->Handle(), name, 64);
+    EXPECT_STREQ(name, L"MsgBoxWindow");
+    wchar_t text[64] = {};
+    ::GetWindowTextW(box->Handle(), text, 64);
+    EXPECT_STREQ(text, L"错误");
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    ASSERT_TRUE(::GetClassInfoExW(::GetModuleHandleW(nullptr), L"MsgBoxWindow", &windowClass));
+    EXPECT_EQ(windowClass.style, 0u);
+    EXPECT_EQ(windowClass.hCursor, nullptr);
+    EXPECT_EQ(windowClass.hbrBackground, nullptr);
+    EXPECT_EQ(windowClass.cbWndExtra, 0);
+    EXPECT_EQ(::GetWindowLongW(box->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, WS_EX_LAYERED);
+    const RECT rect = WindowRect(box->Handle());
+    EXPECT_EQ(rect.right - rect.left, 648);
+    EXPECT_EQ(rect.bottom - rect.top, 340);
+    EXPECT_TRUE(::IsWindowVisible(box->Handle()));
+    box->DestroyWindow();
+}
+
+// What the answer's callback saw.
+struct Seen {
+    int runs = 0;
+    bool ownerEnabled = false;
+    bool ownerActive = false;
+    bool boxGone = false;
+};
+
+TEST(MessageBoxAnswers, EveryWayOfEndingGivesItsAnswerOnceWithTheOwnerEnabledAndActive) {
+    enum class Way { Click, WmClose, TabThenKey };
+    struct Case {
+        const char* name;
+        bool single;
+        Way way;
+        POINT point; // for a click
+        WORD key;    // after Tab presses
+        int tabs;
+        bool confirmed;
+    } cases[] = {
+        {"confirm button, one", true, Way::Click, kConfirmAlone, 0, 0, true},
+        {"confirm button, two", false, Way::Click, kConfirmOfTwo, 0, 0, true},
+        {"cancel button", false, Way::Click, kCancel, 0, 0, false},
+        {"close button, one: confirmed", true, Way::Click, kClose, 0, 0, true},
+        {"close button, two: cancelled", false, Way::Click, kClose, 0, 0, false},
+        {"WM_CLOSE, one: confirmed", true, Way::WmClose, {}, 0, 0, true},
+        {"WM_CLOSE, two: cancelled", false, Way::WmClose, {}, 0, 0, false},
+        {"Tab, Enter on the one button", true, Way::TabThenKey, {}, VK_RETURN, 1, true},
+        {"Tab, Space on the cancel button", false, Way::TabThenKey, {}, VK_SPACE, 1, false},
+        {"Tab, Tab, Enter on the confirm button", false, Way::TabThenKey, {}, VK_RETURN, 2, true},
+    };
+    // One owner for every case: under Wine without a window manager each destroyed
+    // window costs two seconds.
+    auto owner = MakeOwner();
+    const HWND ownerHwnd = owner->Handle();
+    RawImage* ownerBackground = owner->rootArea.GetComponent<RawImage>();
+    for (const Case& c : cases) {
+        Seen confirmSeen;
+        Seen cancelSeen;
+        HWND boxHwnd = nullptr;
+        const auto record = [&](Seen& seen) {
+            return [&seen, &boxHwnd, ownerHwnd] {
+                ++seen.runs;
+                seen.ownerEnabled = ::IsWindowEnabled(ownerHwnd) != FALSE;
+                seen.ownerActive = ::GetActiveWindow() == ownerHwnd;
+                seen.boxGone = !::IsWindow(boxHwnd) && BaseWindow::FromHandle(boxHwnd) == nullptr;
+            };
+        };
+        {
+            auto box = std::make_shared<MessageBoxWindow>();
+            box->CreateAndShowWindowInternal(owner.get(), L"提示", L"是否退出安装？", L"确定",
+                                             c.single ? L"" : L"取消", c.single, record(confirmSeen),
+                                             record(cancelSeen));
+            boxHwnd = box->Handle();
+            EXPECT_EQ(box->OwnerHandle(), ownerHwnd) << c.name;
+        } // from here the window map alone holds the box
+        RealInput::Settle();
+        EXPECT_FALSE(::IsWindowEnabled(ownerHwnd)) << c.name;
+        EXPECT_EQ(ownerBackground->controlMatrix, owner->disabledMatrix) << c.name << ": the owner looks disabled";
+        EXPECT_EQ(::GetActiveWindow(), boxHwnd) << c.name;
+        switch (c.way) {
+        case Way::Click: RealInput::Click(boxHwnd, c.point.x, c.point.y); break;
+        case Way::WmClose:
+            ::PostMessageW(boxHwnd, WM_CLOSE, 0, 0);
+            RealInput::Settle();
+            break;
+        case Way::TabThenKey:
+            RealInput::Activate(boxHwnd);
+            for (int i = 0; i < c.tabs; ++i) {
+                RealInput::Key(VK_TAB);
+            }
+            RealInput::Key(c.key);
+            break;
+        }
+        const Seen& answered = c.confirmed ? confirmSeen : cancelSeen;
+        const Seen& other = c.confirmed ? cancelSeen : confirmSeen;
+        EXPECT_EQ(answered.runs, 1) << c.name;
+        EXPECT_EQ(other.runs, 0) << c.name;
+        EXPECT_TRUE(answered.ownerEnabled) << c.name;
+        EXPECT_TRUE(answered.ownerActive) << c.name;
+        EXPECT_TRUE(answered.boxGone) << c.name;
+        EXPECT_EQ(ownerBackground->controlMatrix, ColorMatrixHelper::Identity()) << c.name;
+    }
+    owner->DestroyWindow();
+}
+
+TEST(MessageBoxAnswers, ACallbackMayOpenTheNextBoxAtOnceAndALateAnswerToTheOldOneDoesNothing) {
+    auto owner = MakeOwner();
+    const HWND ownerHwnd = owner->Handle();
+    Answers second;
+    std::weak_ptr<MessageBoxWindow> next;
+    auto first = std::make_shared<MessageBoxWindow>();
+    first->CreateAndShowWindowInternal(owner.get(), L"提示", L"是否退出安装？", L"确定", L"取消", false,
+                                       [&] { next = ShowBox(owner.get(), true, second, L"错误", L"所选磁盘剩余空间不足"); },
+                                       nullptr);
+    RealInput::Click(first->Handle(), kConfirmOfTwo.x, kConfirmOfTwo.y);
+    const auto nextBox = next.lock();
+    ASSERT_NE(nextBox, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(nextBox->Handle()));
+    EXPECT_FALSE(::IsWindowEnabled(ownerHwnd)) << "the new box disabled the owner again";
+    // Answering the first box again must not enable the owner under the second.
+    first->OnConfirm();
+    first->OnCancel();
+    first->DoClose();
+    EXPECT_FALSE(::IsWindowEnabled(ownerHwnd));
+    EXPECT_TRUE(::IsWindow(nextBox->Handle()));
+
+    ::PostMessageW(nextBox->Handle(), WM_CLOSE, 0, 0);
+    RealInput::Settle();
+    EXPECT_EQ(second.confirms, 1);
+    EXPECT_TRUE(::IsWindowEnabled(ownerHwnd));
+    owner->DestroyWindow();
+}
+
+TEST(MessageBoxPlacement, ThePanelIsCentredOverTheOwnersPanelOrOnTheWorkArea) {
+    Answers answers;
+    auto owner = MakeOwner();
+    auto over = ShowBox(owner.get(), false, answers);
+    // The owner's panel (318, 240)-(1036, 634) is 718 x 394, the box's 590 x 284.
+    RECT rect = WindowRect(over->Handle());
+    EXPECT_EQ(rect.left, 300 + 18 - 10 + (718 - 590) / 2);
+    EXPECT_EQ(rect.top, 200 + 40 - 10 + (394 - 284) / 2);
+    over->DestroyWindow();
+
+    auto alone = ShowBox(nullptr, true, answers);
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    rect = WindowRect(alone->Handle());
+    EXPECT_EQ(rect.left, work.left - 10 + ((work.right - work.left) - 590) / 2);
+    EXPECT_EQ(rect.top, work.top - 10 + ((work.bottom - work.top) - 284) / 2);
+    EXPECT_EQ(alone->OwnerHandle(), nullptr);
+    alone->DestroyWindow();
+    owner->DestroyWindow();
+}
+
+TEST(MessageBoxBadInput, AnOwnerWhoseWindowIsGoneOrNotYetMadeLeavesTheBoxWhereItWasCreated) {
+    struct Case {
+        const char* name;
+        bool create;
+    } cases[] = {{"window destroyed", true}, {"window never created", false}};
+    for (const Case& c : cases) {
+        auto owner = std::make_shared<TestWindow>(752, 458);
+        if (c.create) {
+            TestWindow::RegisterClassOnce();
+            owner->CreateWindow(L"gone");
+            owner->DestroyWindow();
+        }
+        Answers answers;
+        auto box = ShowBox(owner.get(), true, answers);
+        const RECT rect = WindowRect(box->Handle());
+        EXPECT_EQ(rect.left, 100) << c.name;
+        EXPECT_EQ(rect.top, 100) << c.name;
+        RealInput::Click(box->Handle(), kConfirmAlone.x, kConfirmAlone.y);
+        EXPECT_EQ(answers.confirms, 1) << c.name;
+        EXPECT_FALSE(::IsWindow(box->Handle())) << c.name;
+        // The helper alone, on a handle that is gone: the window stays put.
+        auto other = TestWindow::Create(100, 100);
+        WindowHelper::CenterWindowOnWindow(other->Handle(), {10, 10, 10, 10}, owner->Handle(), {0, 0, 0, 0});
+        EXPECT_EQ(WindowRect(other->Handle()).left, 100) << c.name;
+        other->DestroyWindow();
+    }
+}
+
+TEST(MessageBoxBadInput, EmptyTextsAndMissingCallbacksShowAndEndQuietly) {
+    auto owner = MakeOwner();
+    auto box = std::make_shared<MessageBoxWindow>();
+    box->CreateAndShowWindowInternal(owner.get(), L"", L"", L"", L"", false, nullptr, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(box->Handle()));
+    EXPECT_EQ(box->titleArea->Rect().Width, 0);
+    // Both ornaments close up on the empty title's centre.
+    EXPECT_EQ(box->rightOrnament->Rect().X - (box->leftOrnament->Rect().X + 180), 32);
+    EXPECT_FALSE(::IsWindowEnabled(owner->Handle()));
+    RealInput::Click(box->Handle(), kCancel.x, kCancel.y);
+    EXPECT_FALSE(::IsWindow(box->Handle()));
+    EXPECT_TRUE(::IsWindowEnabled(owner->Handle()));
+    owner->DestroyWindow();
+}
+
+// Draws one character alone in a font and returns its pixels.
+std::vector<Gdiplus::ARGB> Glyph(Gdiplus::GpFont* font, wchar_t ch) {
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    ThrowIfFailed(GdipCreateBitmapFromScan0(48, 48, 0, PixelFormat32bppARGB, nullptr, &bitmap));
+    UniqueGpBitmap owner(bitmap);
+    Gdiplus::GpGraphics* graphics = nullptr;
+    ThrowIfFailed(GdipGetImageGraphicsContext(bitmap, &graphics));
+    UniqueGpGraphics graphicsOwner(graphics);
+    Gdiplus::GpSolidFill* brush = nullptr;
+    ThrowIfFailed(GdipCreateSolidFill(0xFF000000, &brush));
+    UniqueGpSolidFill brushOwner(brush);
+    const Gdiplus::RectF layout(0, 0, 48, 48);
+    ThrowIfFailed(GdipDrawString(graphics, &ch, 1, font, &layout, nullptr, brush));
+    std::vector<Gdiplus::ARGB> pixels;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            Gdiplus::ARGB argb = 0;
+            GdipBitmapGetPixel(bitmap, x, y, &argb);
+            pixels.push_back(argb);
+        }
+    }
+    return pixels;
+}
+
+TEST(MessageBoxText, TheTitleAndMessageFacesHaveTheGlyphsOfTheBoxesTexts) {
+    // A character that neither face has draws the same missing-glyph box as any other.
+    struct Case {
+        const char* face;
+        Gdiplus::GpFont* font;
+        std::wstring text;
+    } cases[] = {
+        {"title face", FontMgr::GetFont(28, "FZFWZhuZiAOldMinchoB"), L"错误提示确定取消"},
+        {"message face", FontMgr::GetFont(18, ""), L"已有安装程序运行中是否退出？"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<Gdiplus::ARGB>> glyphs;
+        for (wchar_t ch : c.text) {
+            glyphs.push_back(Glyph(c.font, ch));
+            const bool inked = std::any_of(glyphs.back().begin(), glyphs.back().end(),
+                                           [](Gdiplus::ARGB p) { return (p >> 24) != 0; });
+            EXPECT_TRUE(inked) << c.face << " draws nothing for U+" << std::hex << static_cast<int>(ch);
+        }
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            for (std::size_t j = i + 1; j < glyphs.size(); ++j) {
+                EXPECT_NE(glyphs[i], glyphs[j]) << c.face << ": U+" << std::hex << static_cast<int>(c.text[i])
+                                                << " and U+" << static_cast<int>(c.text[j]) << " look alike";
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#include "BaseButton.h"
+
+#include "AudioMgr.h"
+
+namespace TavlenLauncher {
+
+void BaseButton::PlayClickSound() {
+    AudioMgr::PlayVoice("CLICKSND");
+}
+
+} // namespace TavlenLauncher

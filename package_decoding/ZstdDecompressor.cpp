@@ -77,6 +77,10 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
         }
         if (!more) return written;
 
+        // The library stops a call when the output buffer is full and keeps the
+        // rest of the block it was decoding; a call that left room flushed all.
+        const bool libraryMayHoldMore = outputFilled == outputBufferLength;
+
         // Everything decoded so far has been handed out: start the buffer over.
         // Both counts go back to 0 together, so that a return below for lack of
         // input cannot leave old bytes looking undelivered for the next call.
@@ -87,9 +91,15 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
 
         if (inputDescriptor.pos == inputDescriptor.size) {
             const std::size_t read = input.Read(std::span<std::uint8_t>(inputBuffer.get(), inputBufferLength));
-            if (read == 0) return written;
-            inputDescriptor.size = read;
-            inputDescriptor.pos = 0;
+            if (read > 0) {
+                inputDescriptor.size = read;
+                inputDescriptor.pos = 0;
+            } else if (!libraryMayHoldMore) {
+                return written;
+            }
+            // Otherwise the input has ended while the library still holds decoded
+            // bytes (a frame cut short of its checksum, a raw block cut short):
+            // a call with no input hands them over.
         }
 
         const std::size_t result = ZstdNative::ZSTD_decompressStream(context, &outputDescriptor, &inputDescriptor);

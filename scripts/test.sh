@@ -19,6 +19,7 @@ trap cleanup EXIT
 
 skarn_xvfb_start
 skarn_wine_start "$SKARN_ROOT/build/win"
+skarn_wine_start_bare "$SKARN_ROOT/build/win"
 
 status=0
 skarn_log "testing native"

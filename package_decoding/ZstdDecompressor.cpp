@@ -60,7 +60,6 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
     if (disposed) throw InvalidOperationException("The ZSTD decompressor was disposed");
 
     std::int64_t written = 0;
-    bool more = true;
     ZSTD_outBuffer outputDescriptor{outputBuffer.get(), outputBufferLength, outputFilled};
     ZSTD_inBuffer inputDescriptor{inputBuffer.get(), inputSize, inputPos};
 
@@ -73,9 +72,12 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
                                                        static_cast<std::size_t>(available)));
             outputConsumed += static_cast<std::uint32_t>(available);
             written += available;
-            if (count > 0 && written >= count) return written;
         }
-        if (!more) return written;
+        // The call that hands out the frame's last byte stops there, even when an
+        // earlier call decoded it; the next call starts on what follows the frame.
+        const bool frameHandedOut = frameEnded && outputConsumed == outputFilled;
+        if (frameHandedOut) frameEnded = false;
+        if ((count > 0 && written >= count) || frameHandedOut) return written;
 
         // The library stops a call when the output buffer is full and keeps the
         // rest of the block it was decoding; a call that left room flushed all.
@@ -109,7 +111,7 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
         if (outputDescriptor.pos > std::numeric_limits<std::uint32_t>::max())
             throw std::overflow_error("ZSTD output position does not fit in 32 bits");
         outputFilled = static_cast<std::uint32_t>(outputDescriptor.pos);
-        if (result == 0) more = false;
+        if (result == 0) frameEnded = true;
     }
 }
 

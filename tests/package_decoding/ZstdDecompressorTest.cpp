@@ -242,11 +242,23 @@ TEST(ZstdDecompressor, StopsAtTheEndOfTheFrameAndGoesOnWithWhatFollows) {
     auto twoFrames = MakeFrame(first);
     const auto secondFrame = MakeFrame(second);
     twoFrames.insert(twoFrames.end(), secondFrame.begin(), secondFrame.end());
-    {
+    // However the calls cut the first frame's content, the call that hands out
+    // its last byte stops there, even when that byte was decoded by an earlier call.
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> counts;
+    } cuts[] = {
+        {"a count beyond the first frame", {6000}},
+        {"the last byte left over from the call that ended the frame", {4999, 2}},
+        {"the last byte alone", {4999, 1}},
+        {"exactly the first frame", {5000}},
+        {"no limit", {0}},
+    };
+    for (const auto& cut : cuts) {
         ProbeStream input(twoFrames);
         ZstdDecompressor decompressor(input);
-        CheckPieces(first, decompressor, {6000}, "a count beyond the first frame");
-        CheckPieces(second, decompressor, {0}, "the second frame");
+        CheckPieces(first, decompressor, cut.counts, cut.name);
+        CheckPieces(second, decompressor, {0}, std::string("the second frame after ") + cut.name);
     }
 
     auto frameAndJunk = MakeFrame(first);

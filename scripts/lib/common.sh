@@ -14,12 +14,22 @@ SKARN_PACKAGES=(
   python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox time
 )
 
+# What scripts/fuzz.sh needs besides a native build: clang with libFuzzer and
+# the sanitizer runtimes, and llvm-symbolizer for readable crash reports.
+SKARN_FUZZ_PACKAGES=(
+  cmake ninja-build clang libclang-rt-14-dev llvm
+  libzstd-dev libxxhash-dev libgcrypt20-dev
+)
+
 skarn_log() { printf '== %s\n' "$*" >&2; }
 
-# Installs whatever of SKARN_PACKAGES is missing; runs apt-get update only then.
+# skarn_ensure_packages [PACKAGE...]: installs whatever of the packages (by
+# default SKARN_PACKAGES) is missing; runs apt-get update only then.
 skarn_ensure_packages() {
   local missing=() package status
-  for package in "${SKARN_PACKAGES[@]}"; do
+  local wanted=("$@")
+  ((${#wanted[@]} > 0)) || wanted=("${SKARN_PACKAGES[@]}")
+  for package in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ $status == "install ok installed" ]] || missing+=("$package")
   done

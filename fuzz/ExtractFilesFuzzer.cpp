@@ -56,6 +56,9 @@ std::int64_t ClaimedContent(std::span<const std::uint8_t> package) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Made before the exit handler is registered, so that it is destroyed after
+    // the handler has run.
+    Scratch();
     std::atexit([] {
         std::error_code ignored;
         fs::remove_all(Scratch(), ignored);

@@ -29,3 +29,21 @@ function(skarn_add_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${properties})
 endfunction()
+
+# skarn_add_bare_prefix_test(TARGET [NO_CJK_FONTS]): runs a Windows test program
+# once more, whole, in the prefix without font substitutes (or in the one whose
+# system has no face with Chinese glyphs), label bare-prefix. The prefixes are
+# made by skarn_wine_start_bare (scripts/lib/common.sh), as scripts/test.sh does.
+function(skarn_add_bare_prefix_test target)
+  cmake_parse_arguments(arg "NO_CJK_FONTS" "" "" ${ARGN})
+  if(arg_NO_CJK_FONTS)
+    set(name ${target}.NoCjkPrefix)
+    set(prefix ${SKARN_WINEPREFIX_NO_CJK})
+  else()
+    set(name ${target}.BarePrefix)
+    set(prefix ${SKARN_WINEPREFIX_BARE})
+  endif()
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES
+    LABELS bare-prefix TIMEOUT 300 ENVIRONMENT SKARN_WINEPREFIX=${prefix})
+endfunction()

@@ -53,7 +53,6 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
     if (disposed) throw InvalidOperationException("The ZSTD decompressor was disposed");
 
     std::int64_t written = 0;
-    bool more = true;
     ZSTD_outBuffer outputDescriptor{outputBuffer.get(), outputBufferLength, outputFilled};
     ZSTD_inBuffer inputDescriptor{inputBuffer.get(), inputSize, inputPos};
 
@@ -66,9 +65,16 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
                                                        static_cast<std::size_t>(available)));
             outputConsumed += static_cast<std::uint32_t>(available);
             written += available;
-            if (count > 0 && written >= count) return written;
         }
-        if (!more) return written;
+        // The call that hands out the frame's last byte stops there, even when an
+        // earlier call decoded it; the next call starts on what follows the frame.
+        const bool frameHandedOut = frameEnded && outputConsumed == outputFilled;
+        if (frameHandedOut) frameEnded = false;
+        if ((count > 0 && written >= count) || frameHandedOut) return written;
+
+        // The library stops a call when the output buffer is full and keeps the
+        // rest of the block it was decoding; a call that left room flushed all.
+        const bool libraryMayHoldMore = outputFilled == outputBufferLength;
 
         // Everything decoded so far has been handed out: start the buffer over.
         // Both counts go back to 0 together, so that a return below for lack of
@@ -80,9 +86,15 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
 
         if (inputDescriptor.pos == inputDescriptor.size) {
             const std::size_t read = input.Read(std::span<std::uint8_t>(inputBuffer.get(), inputBufferLength));
-            if (read == 0) return written;
-            inputDescriptor.size = read;
-            inputDescriptor.pos = 0;
+            if (read > 0) {
+                inputDescriptor.size = read;
+                inputDescriptor.pos = 0;
+            } else if (!libraryMayHoldMore) {
+                return written;
+            }
+            // Otherwise the input has ended while the library still holds decoded
+            // bytes (a frame cut short of its checksum, a raw block cut short):
+            // a call with no input hands them over.
         }
 
         const std::size_t result = ZstdNative::ZSTD_decompressStream(context.get(), &outputDescriptor, &inputDescriptor);
@@ -92,7 +104,7 @@ std::int64_t ZstdDecompressor::DecompressStream(Stream& output, std::int64_t cou
         if (outputDescriptor.pos > std::numeric_limits<std::uint32_t>::max())
             throw std::overflow_error("ZSTD output position does not fit in 32 bits");
         outputFilled = static_cast<std::uint32_t>(outputDescriptor.pos);
-        if (result == 0) more = false;
+        if (result == 0) frameEnded = true;
     }
 }
 

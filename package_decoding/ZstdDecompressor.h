@@ -46,6 +46,8 @@ private:
     std::uint32_t outputFilled = 0;
     std::uint32_t inputPos = 0;
     std::uint32_t inputSize = 0;
+    // The library has finished the frame; set until its last byte is handed out.
+    bool frameEnded = false;
     bool disposed = false;
 };
 

@@ -7,6 +7,7 @@ cd "$SKARN_ROOT"
 
 skarn_build_all
 skarn_window_session_start "$SKARN_ROOT/build/win"
+skarn_wine_start_bare "$SKARN_ROOT/build/win"
 
 status=0
 skarn_log "testing native"

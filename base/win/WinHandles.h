@@ -41,6 +41,7 @@ using UniqueMemoryDc = unique_any<HDC__, WinRelease::MemoryDc>;
 // GDI objects that DeleteObject frees.
 using UniqueHBitmap = unique_any<HBITMAP__, WinRelease::GdiObject>;
 using UniqueHRgn = unique_any<HRGN__, WinRelease::GdiObject>;
+using UniqueHFont = unique_any<HFONT__, WinRelease::GdiObject>;
 // One reference to a COM object: the owner releases it.
 template <class T> using ComPtr = unique_any<T, WinRelease::Com>;
 // Text the shell hands out in COM task memory (display names, known-folder paths).

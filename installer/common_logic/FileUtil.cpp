@@ -26,11 +26,11 @@ void FileUtil::EnsureDirectory(const std::wstring& path) {
         throw std::filesystem::filesystem_error("cannot create the directory", directory,
                                                 std::make_error_code(std::errc::not_a_directory));
     }
-    ClearReadOnly(trimmed);
+    ClearReadOnly(trimmed, true);
 }
 
 void FileUtil::EnsureFile(const std::wstring& path) {
-    ClearReadOnly(path);
+    ClearReadOnly(path, false);
 }
 
 std::wstring FileUtil::JoinPath(std::wstring_view directory, std::wstring_view name) {

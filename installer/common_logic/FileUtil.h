@@ -13,7 +13,7 @@ public:
     static void EnsureDirectory(const std::wstring& path);
 
     // Clears the read-only attribute of an existing file; never creates one and
-    // never fails.
+    // never fails. A directory standing at the path is left as it is.
     static void EnsureFile(const std::wstring& path);
 
     // Joins the install directory and a relative name with one separator, unless
@@ -36,7 +36,9 @@ public:
 #endif
 
 private:
-    static void ClearReadOnly(const std::wstring& path);
+    // Clears the read-only attribute of what stands at path when it is a
+    // directory (directory true) or a file (directory false); swallows failures.
+    static void ClearReadOnly(const std::wstring& path, bool directory);
 };
 
 } // namespace TavlenLauncher::CommonLogic

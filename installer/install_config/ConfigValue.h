@@ -32,10 +32,10 @@ public:
     const ConfigValue* Find(std::wstring_view key) const;
     bool Contains(std::wstring_view key) const { return Find(key) != nullptr; }
 
-    std::size_t Size() const { return members.size(); }
-    bool Empty() const { return members.empty(); }
-    std::vector<Member>::const_iterator begin() const { return members.begin(); }
-    std::vector<Member>::const_iterator end() const { return members.end(); }
+    std::size_t Size() const;
+    bool Empty() const;
+    std::vector<Member>::const_iterator begin() const;
+    std::vector<Member>::const_iterator end() const;
 
     friend bool operator==(const ConfigMap& a, const ConfigMap& b);
 
@@ -103,5 +103,12 @@ private:
     std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, float, std::wstring, ConfigList, ConfigMap>
         value;
 };
+
+// Defined once ConfigValue is complete: the member list's operations need the
+// element type whole, and inside ConfigMap's body it is not yet.
+inline std::size_t ConfigMap::Size() const { return members.size(); }
+inline bool ConfigMap::Empty() const { return members.empty(); }
+inline std::vector<ConfigMap::Member>::const_iterator ConfigMap::begin() const { return members.begin(); }
+inline std::vector<ConfigMap::Member>::const_iterator ConfigMap::end() const { return members.end(); }
 
 } // namespace TavlenLauncher::InstallConfigUtil

@@ -169,6 +169,12 @@ std::wstring FormatInteger(Integer value) {
     return std::wstring(buffer, result.ptr);
 }
 
+// The words the writer gives doubles that have no JSON number, so that what it
+// writes reads back: a document holding 1e999 must survive a save and a load.
+constexpr std::wstring_view kNaN = L"NaN";
+constexpr std::wstring_view kInfinityWord = L"Infinity";
+constexpr std::wstring_view kNegativeInfinityWord = L"-Infinity";
+
 } // namespace
 
 bool Parser::IsWordBreak(wchar_t c) {
@@ -226,11 +232,18 @@ Parser::TOKEN Parser::NextToken() {
         break;
     }
     if (IsDigit(Peek())) return TOKEN::Number;
+    if (WordAhead(kNaN) || WordAhead(kInfinityWord)) return TOKEN::Number;
     const std::wstring word = NextWord();
     if (word == L"false") return TOKEN::False;
     if (word == L"true") return TOKEN::True;
     if (word == L"null") return TOKEN::Null;
     return TOKEN::End;
+}
+
+bool Parser::WordAhead(std::wstring_view word) const {
+    if (!text.substr(position).starts_with(word)) return false;
+    const std::size_t end = position + word.size();
+    return end == text.size() || IsWordBreak(text[end]);
 }
 
 std::wstring Parser::NextWord() {
@@ -369,6 +382,9 @@ wchar_t Parser::ParseUnicodeEscape() {
 
 ConfigValue Parser::ParseNumber() {
     const std::wstring word = NextWord();
+    if (word == kNaN) return ConfigValue(std::numeric_limits<double>::quiet_NaN());
+    if (word == kInfinityWord) return ConfigValue(std::numeric_limits<double>::infinity());
+    if (word == kNegativeInfinityWord) return ConfigValue(-std::numeric_limits<double>::infinity());
     if (word.find_first_of(L".eE") == std::wstring::npos) return ConfigValue(ReadInteger(word));
     return ConfigValue(ReadDouble(word));
 }

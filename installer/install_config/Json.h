@@ -19,7 +19,7 @@ public:
 
 // A lenient JSON reader: it does not validate, skips what it does not expect and
 // gives a null value for most malformed input. Text after the first value is
-// never looked at.
+// never looked at. It also takes back the writer's NaN, Infinity and -Infinity.
 class Parser {
 public:
     enum class TOKEN {
@@ -55,6 +55,8 @@ private:
 
     void EatWhitespace();
     TOKEN NextToken();
+    // The next characters are word and a word break or the end follows.
+    bool WordAhead(std::wstring_view word) const;
     std::wstring NextWord();
     ConfigValue ParseByToken(TOKEN token);
     ConfigValue ParseObject();

@@ -15,12 +15,22 @@ SKARN_PACKAGES=(
   python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox time
 )
 
+# What scripts/fuzz.sh needs besides a native build: clang with libFuzzer and
+# the sanitizer runtimes, and llvm-symbolizer for readable crash reports.
+SKARN_FUZZ_PACKAGES=(
+  cmake ninja-build clang libclang-rt-14-dev llvm
+  libzstd-dev libxxhash-dev libgcrypt20-dev
+)
+
 skarn_log() { printf '== %s\n' "$*" >&2; }
 
-# Installs whatever of SKARN_PACKAGES is missing; runs apt-get update only then.
+# skarn_ensure_packages [PACKAGE...]: installs whatever of the packages (by
+# default SKARN_PACKAGES) is missing; runs apt-get update only then.
 skarn_ensure_packages() {
   local missing=() package status
-  for package in "${SKARN_PACKAGES[@]}"; do
+  local wanted=("$@")
+  ((${#wanted[@]} > 0)) || wanted=("${SKARN_PACKAGES[@]}")
+  for package in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ $status == "install ok installed" ]] || missing+=("$package")
   done
@@ -40,31 +50,94 @@ skarn_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# skarn_wine_start BUILD_DIR: makes the prefix once, then keeps its server running
-# until skarn_wine_stop. Wine's background services inherit the standard streams
-# of the first program, so that one never runs inside a pipe.
-skarn_wine_start() {
-  skarn_wine_env "$1"
-  if [[ ! -f $WINEPREFIX/.skarn-ready ]]; then
-    skarn_log "creating the Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-    # The UI's default family does not exist under Wine: map it to a CJK face.
-    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-    wine reg add "$key" /v "微软雅黑" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
-    wine reg add "$key" /v "Microsoft YaHei" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
-    wineserver -w
-    touch "$WINEPREFIX/.skarn-ready"
-  fi
-  # Exits with 2 when this prefix's server is already running (an earlier start
-  # that was not stopped): that server serves just as well.
-  wineserver -p >/dev/null 2>&1 || true
-  wine cmd /c exit >/dev/null 2>&1 || true
+# skarn_wine_use PREFIX: the environment of a Wine call in that prefix (run it in
+# a subshell). A prefix that carries its own fonts.conf sees only the faces that
+# file lists, on every call: Wine keeps a font cache in the prefix, which must
+# not meet two different sets of faces.
+skarn_wine_use() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [[ -f $1/fonts.conf ]]; then export FONTCONFIG_FILE=$1/fonts.conf; fi
 }
 
+# skarn_wine_make_prefix PREFIX [bare|no-cjk]: makes the prefix once. A bare
+# prefix is left as Wine makes it, like a player's own Wine or Proton prefix; a
+# no-cjk one is bare on a system whose only faces are Latin ones; the others map
+# the UI's default family, which does not exist under Wine, to a CJK face.
+# Every Wine call here has its output sent away: Wine's background services
+# inherit the standard streams of the first program, and a pipe they hold open
+# would never close.
+skarn_wine_make_prefix() {
+  local prefix=$1 kind=${2:-}
+  [[ -f $prefix/.skarn-ready ]] && return 0
+  skarn_log "creating the Wine prefix $prefix${kind:+ ($kind)}"
+  mkdir -p "$prefix"
+  if [[ $kind == no-cjk ]]; then
+    cat >"$prefix/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <cachedir>$prefix/fontconfig-cache</cachedir>
+</fontconfig>
+EOF
+  fi
+  (
+    skarn_wine_use "$prefix"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    if [[ -z $kind ]]; then
+      local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+      wine reg add "$key" /v "微软雅黑" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+      wine reg add "$key" /v "Microsoft YaHei" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+      wineserver -w
+    fi
+  )
+  touch "$prefix/.skarn-ready"
+}
+
+# Prefixes whose servers skarn_wine_stop ends.
+SKARN_WINE_STARTED=()
+
+# skarn_wine_serve PREFIX: keeps the prefix's server running until skarn_wine_stop.
+skarn_wine_serve() {
+  (
+    skarn_wine_use "$1"
+    # wineserver -p exits with 2 when this prefix's server is already running (an
+    # earlier start that was not stopped): that server serves just as well.
+    wineserver -p >/dev/null 2>&1 || true
+    wine cmd /c exit >/dev/null 2>&1 || true
+  )
+  SKARN_WINE_STARTED+=("$1")
+}
+
+# skarn_wine_start BUILD_DIR: the build tree's prefix, made once, its server
+# running until skarn_wine_stop; exports the environment of skarn_wine_env.
+skarn_wine_start() {
+  skarn_wine_env "$1"
+  skarn_wine_make_prefix "$WINEPREFIX"
+  skarn_wine_serve "$WINEPREFIX"
+}
+
+# skarn_wine_start_bare BUILD_DIR: also the two prefixes without font substitutes
+# beside it, "wineprefix-bare" (this system's faces) and "wineprefix-no-cjk" (no
+# face with Chinese glyphs), servers running until skarn_wine_stop. A program
+# runs in one of them through the build tree's emulator wrapper when
+# SKARN_WINEPREFIX names it.
+skarn_wine_start_bare() {
+  skarn_wine_make_prefix "$1/wineprefix-bare" bare
+  skarn_wine_serve "$1/wineprefix-bare"
+  skarn_wine_make_prefix "$1/wineprefix-no-cjk" no-cjk
+  skarn_wine_serve "$1/wineprefix-no-cjk"
+}
+
+# Ends the servers of the prefixes started here, each by its own prefix.
 skarn_wine_stop() {
-  [[ -n ${WINEPREFIX:-} ]] && wineserver -k >/dev/null 2>&1 || true
+  local prefix
+  for prefix in "${SKARN_WINE_STARTED[@]}"; do
+    (skarn_wine_use "$prefix" && wineserver -k >/dev/null 2>&1) || true
+  done
+  SKARN_WINE_STARTED=()
 }
 
 # skarn_xvfb_start: starts Xvfb on a free display, exports DISPLAY and

@@ -9,6 +9,7 @@
 #include "ScratchDirectory.h"
 #include "TestResources.h"
 #include "TextEncoding.h"
+#include "ZstdTestSupport.h"
 
 #if defined(_WIN32)
 #include "WinHandles.h"
@@ -224,6 +225,19 @@ TEST_F(InstallLogicTest, FrameMayStopAnywhereAfterTheLastEntry) {
     UseResource("LAUNCHER", Concat(Directory(entries), frame));
     EXPECT_EQ(ExtractError(InstallDirectory()), "");
     EXPECT_EQ(ReadFile(InstallPath() / "A/big"), entries[2].content);
+}
+
+TEST_F(InstallLogicTest, FrameMayLackItsChecksum) {
+    // Every entry's bytes are there; the frame would go on with its checksum. The
+    // entry is larger than the decompressor's 16 MiB output buffer, so the end of
+    // the input comes while the decoder still holds the entry's last bytes.
+    const std::vector<TestEntry> entries = {{"big.bin", SkarnTest::CompressibleBytes((16u << 20) + (64u << 10), 12)}};
+    auto frame = SkarnTest::MakeFrame(Content(entries), {.level = 1, .checksum = true});
+    frame.resize(frame.size() - 4);
+    UseResource("LAUNCHER", Concat(Directory(entries), frame));
+    EXPECT_EQ(ExtractError(InstallDirectory()), "");
+    EXPECT_EQ(fs::file_size(InstallPath() / "big.bin"), 16'842'752u);
+    EXPECT_EQ(ReadFile(InstallPath() / "big.bin"), entries[0].content);
 }
 
 // Every malformed package fails with its error, writes nothing outside the

@@ -50,24 +50,33 @@ void CheckPieces(const std::vector<std::uint8_t>& content, ZstdDecompressor& dec
     }
 }
 
-// The library's own streaming decoder over a whole frame: its error code, or
-// no_error when it decodes the frame.
-ZSTD_ErrorCode LibraryVerdict(const std::vector<std::uint8_t>& frame) {
+// The library's own streaming decoder over a whole frame in one input buffer,
+// drained until it makes no more progress: what it decodes, and its error code
+// (no_error when it decodes without one).
+struct LibraryResult {
+    std::vector<std::uint8_t> content;
+    ZSTD_ErrorCode error = ZSTD_error_no_error;
+};
+
+LibraryResult LibraryDecode(const std::vector<std::uint8_t>& frame) {
     const TavlenLauncher::ZSTD::UniqueDCtx stream(ZSTD_createDStream());
     std::vector<std::uint8_t> scratch(1 << 20);
     ZSTD_inBuffer in{frame.data(), frame.size(), 0};
-    ZSTD_ErrorCode verdict = ZSTD_error_no_error;
+    LibraryResult result;
     for (;;) {
         ZSTD_outBuffer out{scratch.data(), scratch.size(), 0};
-        const std::size_t result = ZSTD_decompressStream(stream.get(), &out, &in);
-        if (ZSTD_isError(result)) {
-            verdict = ZSTD_getErrorCode(result);
+        const std::size_t code = ZSTD_decompressStream(stream.get(), &out, &in);
+        if (ZSTD_isError(code)) {
+            result.error = ZSTD_getErrorCode(code);
             break;
         }
-        if (result == 0 || (in.pos == in.size && out.pos == 0)) break;
+        result.content.insert(result.content.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(out.pos));
+        if (code == 0 || (in.pos == in.size && out.pos == 0)) break;
     }
-    return verdict;
+    return result;
 }
+
+ZSTD_ErrorCode LibraryVerdict(const std::vector<std::uint8_t>& frame) { return LibraryDecode(frame).error; }
 
 std::string ExpectedMessage(ZSTD_ErrorCode code) {
     return std::string("ZSTD error: ") + ZSTD_getErrorString(code);
@@ -137,6 +146,47 @@ TEST(ZstdDecompressor, ContentLargerThanTheOutputBufferIsDeliveredWhole) {
     }
 }
 
+TEST(ZstdDecompressor, WhatTheLibraryHoldsWhenTheInputEndsIsDelivered) {
+    // When a native call fills the output buffer, the library keeps the rest of
+    // the block it decoded; if that call also used up the input, only a call with
+    // no input hands those bytes over. Without a finished frame the library keeps
+    // no input byte back to signal that it still holds some.
+    const auto checksummed = [](std::size_t length) {
+        auto frame = MakeFrame(CompressibleBytes(length, 11), {.level = 1, .checksum = true});
+        frame.resize(frame.size() - 4);  // every content byte present, the checksum missing
+        return frame;
+    };
+    // Magic number, frame header descriptor (no content size), window descriptor
+    // (1 MiB), then a raw last block that claims 10 bytes and brings 4.
+    const std::vector<std::uint8_t> rawBlockCutShort = {0x28, 0xB5, 0x2F, 0xFD, 0x00, (20 - 10) << 3,
+                                                        (10 << 3) | 1, 0x00, 0x00, 'a', 'b', 'c', 'd'};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> frame;
+        std::uint32_t inputBuffer;
+        std::uint32_t outputBuffer;
+        std::vector<std::int64_t> counts;
+        std::size_t expectedLength;
+    } cases[] = {
+        {"a 16 MiB + 64 KiB entry without the frame's checksum", checksummed((16u << 20) + (64u << 10)), 0, 0,
+         {(16 << 20) + (64 << 10)}, (16u << 20) + (64u << 10)},
+        {"the same, the rest in one call", checksummed((16u << 20) + (64u << 10)), 0, 0, {0},
+         (16u << 20) + (64u << 10)},
+        {"a raw block cut short, 3-byte output buffer", rawBlockCutShort, 100, 3, {0}, 4},
+        {"a raw block cut short, pieces of 1", rawBlockCutShort, 100, 3, {1, 1, 1, 1}, 4},
+    };
+    for (const auto& c : cases) {
+        const auto expected = LibraryDecode(c.frame);
+        ASSERT_EQ(expected.error, ZSTD_error_no_error) << c.name;
+        ASSERT_EQ(expected.content.size(), c.expectedLength) << c.name << ": the library itself decodes otherwise";
+        ProbeStream input(c.frame);
+        ZstdDecompressor decompressor(input, c.inputBuffer, c.outputBuffer);
+        auto counts = c.counts;
+        counts.push_back(1);  // past the end: nothing
+        CheckPieces(expected.content, decompressor, counts, c.name);
+    }
+}
+
 TEST(ZstdDecompressor, RandomSplitsOfInputOutputAndPiecesDeliverTheContent) {
     std::mt19937_64 random(42);
     const int levels[] = {-5, 1, 3, 9};
@@ -192,11 +242,23 @@ TEST(ZstdDecompressor, StopsAtTheEndOfTheFrameAndGoesOnWithWhatFollows) {
     auto twoFrames = MakeFrame(first);
     const auto secondFrame = MakeFrame(second);
     twoFrames.insert(twoFrames.end(), secondFrame.begin(), secondFrame.end());
-    {
+    // However the calls cut the first frame's content, the call that hands out
+    // its last byte stops there, even when that byte was decoded by an earlier call.
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> counts;
+    } cuts[] = {
+        {"a count beyond the first frame", {6000}},
+        {"the last byte left over from the call that ended the frame", {4999, 2}},
+        {"the last byte alone", {4999, 1}},
+        {"exactly the first frame", {5000}},
+        {"no limit", {0}},
+    };
+    for (const auto& cut : cuts) {
         ProbeStream input(twoFrames);
         ZstdDecompressor decompressor(input);
-        CheckPieces(first, decompressor, {6000}, "a count beyond the first frame");
-        CheckPieces(second, decompressor, {0}, "the second frame");
+        CheckPieces(first, decompressor, cut.counts, cut.name);
+        CheckPieces(second, decompressor, {0}, std::string("the second frame after ") + cut.name);
     }
 
     auto frameAndJunk = MakeFrame(first);

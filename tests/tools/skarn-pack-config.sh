@@ -30,6 +30,16 @@ for block in "$work"/block.*; do
 done > "$work/plain"
 [ "$(cat "$work/plain")" = "$expected" ] || { echo "openssl decrypted: $(cat "$work/plain")"; exit 1; }
 
+# A number beyond the double range comes back as the word the writer gives it,
+# and that text goes through config and config-decode again unchanged.
+printf '{"install":{"a":1},"big":[1e999],"keep":"me"}' > "$work/big.json"
+"$pack" config "$work/big.json" "$work/big1" >/dev/null
+"$pack" config-decode "$work/big1" > "$work/big1.json"
+written='{"install":{"a":1},"big":[Infinity],"keep":"me"}'
+[ "$(cat "$work/big1.json")" = "$written" ] || { echo "1e999 came back as: $(cat "$work/big1.json")"; exit 1; }
+"$pack" config "$work/big1.json" "$work/big2" >/dev/null
+[ "$("$pack" config-decode "$work/big2")" = "$written" ] || { echo "Infinity did not read back"; exit 1; }
+
 # Bad input: a file that is not the program's is refused with a message.
 head -c 300 "$work/INSTCFG" > "$work/short"
 if "$pack" config-decode "$work/short" 2>"$work/err"; then echo "a 300-byte file decoded"; exit 1; fi

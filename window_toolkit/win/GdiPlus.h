@@ -43,6 +43,7 @@ inline void Bitmap(Gdiplus::GpBitmap* bitmap) { Gdiplus::DllExports::GdipDispose
 inline void Graphics(Gdiplus::GpGraphics* graphics) { Gdiplus::DllExports::GdipDeleteGraphics(graphics); }
 inline void Brush(Gdiplus::GpSolidFill* brush) { Gdiplus::DllExports::GdipDeleteBrush(brush); }
 inline void Font(Gdiplus::GpFont* font) { Gdiplus::DllExports::GdipDeleteFont(font); }
+inline void FontFamily(Gdiplus::GpFontFamily* family) { Gdiplus::DllExports::GdipDeleteFontFamily(family); }
 inline void StringFormat(Gdiplus::GpStringFormat* format) { Gdiplus::DllExports::GdipDeleteStringFormat(format); }
 inline void ImageAttributes(Gdiplus::GpImageAttributes* attributes) {
     Gdiplus::DllExports::GdipDisposeImageAttributes(attributes);
@@ -53,6 +54,7 @@ using UniqueGpBitmap = unique_any<Gdiplus::GpBitmap, GdiplusRelease::Bitmap>;
 using UniqueGpGraphics = unique_any<Gdiplus::GpGraphics, GdiplusRelease::Graphics>;
 using UniqueGpSolidFill = unique_any<Gdiplus::GpSolidFill, GdiplusRelease::Brush>;
 using UniqueGpFont = unique_any<Gdiplus::GpFont, GdiplusRelease::Font>;
+using UniqueGpFontFamily = unique_any<Gdiplus::GpFontFamily, GdiplusRelease::FontFamily>;
 using UniqueGpStringFormat = unique_any<Gdiplus::GpStringFormat, GdiplusRelease::StringFormat>;
 using UniqueGpImageAttributes = unique_any<Gdiplus::GpImageAttributes, GdiplusRelease::ImageAttributes>;
 

@@ -7,12 +7,12 @@
 namespace TavlenLauncher::CommonLogic {
 
 // The owner's write permission stands in for the absent read-only attribute.
-void FileUtil::ClearReadOnly(const std::wstring& path) {
+void FileUtil::ClearReadOnly(const std::wstring& path, bool directory) {
     namespace fs = std::filesystem;
     std::error_code error;
     const auto target = TextEncoding::ToPath(path);
     const auto status = fs::status(target, error);
-    if (error || !fs::exists(status)) return;
+    if (error || !fs::exists(status) || fs::is_directory(status) != directory) return;
     if ((status.permissions() & fs::perms::owner_write) != fs::perms::none) return;
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
 }

@@ -86,6 +86,27 @@ TEST_F(InstallConfigUtilTest, SaveThenLoadKeepsTheDocument) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(InstallConfigUtilTest, HugeNumbersSurviveEverySaveAndLoad) {
+    // A number beyond the double range reads as infinity and is written as a
+    // word; the next load must read that word, or it loses the whole document.
+    const ConfigValue read = Json::Parser::Parse(L"{\"install\":{\"a\":1},\"big\":[1e999],\"keep\":\"me\"}");
+    ASSERT_TRUE(read.IsMap());
+    const fs::path path = directory / "installConfig.ini";
+    ConfigMap document = read.AsMap();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(InstallConfigUtil::SaveInstallConfig(path, &document));
+        const auto loaded = InstallConfigUtil::LoadInstallConfig(path, Recorder());
+        ASSERT_TRUE(loaded.has_value()) << "round " << round;
+        EXPECT_EQ(*loaded, document) << "round " << round;
+        EXPECT_TRUE(messages.empty());
+        // What the installer does to a loaded document before saving it again.
+        document = *loaded;
+        document.Find(L"install")->AsMap().Set(L"installExe", L"U2thcm4=");
+    }
+    EXPECT_EQ(Json::Serializer::Serialize(document),
+              L"{\"install\":{\"a\":1,\"installExe\":\"U2thcm4=\"},\"big\":[Infinity],\"keep\":\"me\"}");
+}
+
 TEST_F(InstallConfigUtilTest, SavingTwiceGivesDifferentBytesOfTheSameDocument) {
     const ConfigMap document = SampleDocument();
     const fs::path first = directory / "first.ini";

@@ -34,8 +34,8 @@ class JsonReadTest : public testing::TestWithParam<ReadCase> {};
 TEST_P(JsonReadTest, ReadsLeniently) {
     const auto& c = GetParam();
     const ConfigValue actual = Parser::Parse(c.text);
-    EXPECT_EQ(actual, c.expected) << "serialized: " << std::string(Serializer::Serialize(actual).begin(),
-                                                                   Serializer::Serialize(actual).end());
+    const std::wstring written = Serializer::Serialize(actual);
+    EXPECT_EQ(actual, c.expected) << "serialized: " << std::string(written.begin(), written.end());
 }
 
 const double kInfinity = std::numeric_limits<double>::infinity();
@@ -85,7 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Int64MaximumPlusOne", L"9223372036854775808", 0},
         ReadCase{"DoubleOverflow", L"1e999", kInfinity},
         ReadCase{"NegativeDoubleOverflow", L"-1e999", -kInfinity},
-        ReadCase{"MinusInfinityWord", L"-Infinity", 0},
+        ReadCase{"InfinityWord", L"Infinity", kInfinity},
+        ReadCase{"MinusInfinityWord", L"-Infinity", -kInfinity},
+        ReadCase{"InfinityWordsAsMembers", L"{\"a\":Infinity,\"b\":[-Infinity]}",
+                 MapOf({{L"a", kInfinity}, {L"b", ConfigList{-kInfinity}}})},
+        ReadCase{"InfinityWordCaseSensitive", L"{\"a\":infinity}", MapOf({{L"a", nullptr}})},
+        ReadCase{"InfinityWordWithMoreLetters", L"[Infinityx]", nullptr},
+        ReadCase{"MinusInfinityWordWithMoreLetters", L"-Infinityx", 0},
+        ReadCase{"PlusInfinityIsNoWriterForm", L"+Infinity", nullptr},
         ReadCase{"TwoSigns", L"-5-", 0},
         ReadCase{"ExponentWithoutDigits", L"1e", 0.0},
         ReadCase{"NegativeExponent", L"25e-1", 2.5}),
@@ -166,6 +173,40 @@ TEST(JsonRoundTrip, ReadBackKeepsValuesAndOrder) {
     EXPECT_EQ(read.AsMap().begin()->first, L"zeta");
 }
 
+// The writer's words for doubles that JSON has no number for read back as
+// those doubles, so a document that once held 1e999 loses nothing on its next
+// load and writes back to the same text.
+TEST(JsonRoundTrip, NonFiniteDoublesReadBack) {
+    const struct {
+        std::wstring text;
+        std::wstring written;
+    } cases[] = {
+        {L"{\"install\":{\"a\":1},\"big\":[1e999],\"keep\":\"me\"}",
+         L"{\"install\":{\"a\":1},\"big\":[Infinity],\"keep\":\"me\"}"},
+        {L"[NaN,Infinity,-Infinity,-1e999]", L"[NaN,Infinity,-Infinity,-Infinity]"},
+        {L"{\"n\":NaN }", L"{\"n\":NaN}"},
+        {L"NaN", L"NaN"},
+    };
+    for (const auto& c : cases) {
+        const std::string label(c.text.begin(), c.text.end());
+        const ConfigValue first = Parser::Parse(c.text);
+        const std::wstring written = Serializer::Serialize(first);
+        EXPECT_EQ(written, c.written) << label;
+        const ConfigValue second = Parser::Parse(written);
+        EXPECT_EQ(Serializer::Serialize(second), written) << label;
+    }
+
+    const ConfigValue document = Parser::Parse(cases[0].written);
+    EXPECT_EQ(document, Parser::Parse(cases[0].text));
+    ASSERT_TRUE(document.IsMap());
+    EXPECT_EQ(document.AsMap().Size(), 3u);
+    EXPECT_EQ(*document.AsMap().Find(L"keep"), ConfigValue(L"me"));
+
+    const ConfigValue nan = Parser::Parse(L"NaN");
+    ASSERT_EQ(nan.GetKind(), ConfigValue::Kind::Double);
+    EXPECT_TRUE(std::isnan(nan.AsDouble()));
+}
+
 TEST(JsonRoundTrip, WholeDoublesComeBackAsIntegers) {
     EXPECT_EQ(Parser::Parse(Serializer::Serialize(1e16)), ConfigValue(10000000000000000LL));
     EXPECT_EQ(Parser::Parse(Serializer::Serialize(1e17)), ConfigValue(1e17));
@@ -229,8 +270,8 @@ TEST(JsonHostileInput, HugeNumbersAndLongWords) {
 // Random text over the reader's alphabet, and random edits of a valid document;
 // bounded and seeded so that a failure reproduces. The only acceptable failure is
 // the reader's own exception, and whatever is read must reach a text that reads
-// and writes back to itself after one round (a round may lose what JSON cannot
-// say: -0 reads back as the integer 0, Infinity as null).
+// and writes back to itself after one round (a round may lose what the writer's
+// forms cannot say: -0 reads back as the integer 0).
 TEST(JsonHostileInput, RandomText) {
     static const std::wstring kAlphabet =
         std::wstring(L"{}[],:\"\\ u0123456789abcdefxX+-.eE\u00A4\u4e2d\u3000tnrul\t") + wchar_t(0xD800);

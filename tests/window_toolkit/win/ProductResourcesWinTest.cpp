@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,57 @@ TEST(ProductResourcesWinTest, TypefaceHasTheFamilyItsFileDeclares) {
     GdipGetFamilyName(family, name, LANG_NEUTRAL);
     GdipDeleteFontFamily(family);
     EXPECT_EQ(std::wstring(name), std::wstring(SKARN_PRODUCT_FONT_FAMILY));
+}
+
+// One character drawn black on white, as the bitmap's pixels.
+std::vector<Gdiplus::ARGB> Picture(Gdiplus::GpFont* font, wchar_t character) {
+    constexpr int kSide = 32;
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    EXPECT_EQ(GdipCreateBitmapFromScan0(kSide, kSide, 0, PixelFormat32bppARGB, nullptr, &bitmap), Gdiplus::Ok);
+    const TavlenLauncher::UniqueGpBitmap bitmapOwner(bitmap);
+    Gdiplus::GpGraphics* graphics = nullptr;
+    EXPECT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Gdiplus::Ok);
+    const TavlenLauncher::UniqueGpGraphics graphicsOwner(graphics);
+    Gdiplus::GpSolidFill* black = nullptr;
+    GdipCreateSolidFill(0xFF000000, &black);
+    const TavlenLauncher::UniqueGpSolidFill blackOwner(black);
+    GdipGraphicsClear(graphics, 0xFFFFFFFF);
+    const Gdiplus::RectF layout(0, 0, kSide, kSide);
+    EXPECT_EQ(GdipDrawString(graphics, &character, 1, font, &layout, nullptr, black), Gdiplus::Ok);
+    std::vector<Gdiplus::ARGB> pixels;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            Gdiplus::ARGB pixel = 0;
+            GdipBitmapGetPixel(bitmap, x, y, &pixel);
+            pixels.push_back(pixel);
+        }
+    return pixels;
+}
+
+// The windows draw their texts in the default family, whatever family stands in
+// for it on this system. A face that lacks a character draws the same box for
+// every such character, so each character must leave ink and no two may look
+// alike.
+TEST(ProductResourcesWinTest, DefaultFamilyDrawsTheWindowTexts) {
+    auto* font = FontMgr::GetFont(18, "");
+    ASSERT_NE(font, nullptr);
+    const std::wstring texts[] = {L"Skarn安装程序", L"选择安装路径：", L"安装成功", L"路径过长，可能导致程序无法正常运行",
+                                  L"所需空间: 10MB"};
+    std::map<std::vector<Gdiplus::ARGB>, wchar_t> seen;
+    const auto blank = Picture(font, L' ');
+    for (const auto& text : texts) {
+        for (const wchar_t character : text) {
+            if (character == L' ') continue;
+            const auto picture = Picture(font, character);
+            const auto [where, added] = seen.emplace(picture, character);
+            if (added) {
+                EXPECT_NE(picture, blank) << "U+" << std::hex << static_cast<unsigned>(character) << " left no ink";
+            } else if (where->second != character) {
+                ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(character) << " looks like U+"
+                              << static_cast<unsigned>(where->second) << ": a missing glyph";
+            }
+        }
+    }
 }
 
 TEST(ProductResourcesWinTest, PackagesAreThere) {

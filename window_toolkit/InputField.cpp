@@ -49,7 +49,7 @@ InputField::~InputField() {
     ReleaseInputContext();
 }
 
-void InputField::ReplaceText(std::wstring_view text) {
+void InputField::SetText(std::wstring_view text) {
     textBuffer.assign(text);
     caret = 0;
     selectionAnchor = -1;

@@ -121,7 +121,7 @@ public:
 
     // The owner's replacement of the whole text (the installer proposing a path):
     // caret 0, no selection, no scroll; no callback and no measuring. UI thread.
-    void ReplaceText(std::wstring_view text);
+    void SetText(std::wstring_view text);
 
     // Graphic
     void MatrixInvalid() override;

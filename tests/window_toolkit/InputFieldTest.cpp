@@ -175,7 +175,7 @@ struct Fixture {
         };
     }
     void Set(const std::wstring& text, int caret, int anchor = -1, int end = -1) {
-        field->ReplaceText(text);
+        field->SetText(text);
         field->caret = caret;
         field->selectionAnchor = anchor;
         field->selectionEnd = end;
@@ -392,7 +392,7 @@ TEST(InputFieldEditing, ReplacingTheTextFromOutsideNeitherCallsBackNorMeasures) 
     f.Set(L"old text", 5, 1, 4);
     f.field->scrollOffset = 40;
     f.field->textWidth = 80;
-    f.field->ReplaceText(L"C:\\Program Files\\SkarnLauncher");
+    f.field->SetText(L"C:\\Program Files\\SkarnLauncher");
     EXPECT_EQ(f.field->textBuffer, L"C:\\Program Files\\SkarnLauncher");
     EXPECT_EQ(f.field->caret, 0);
     EXPECT_EQ(f.field->selectionAnchor, -1);

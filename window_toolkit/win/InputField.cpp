@@ -225,8 +225,9 @@ void InputField::Draw(Graphics& g) {
         }
     }
     if (!composition.empty()) {
-        // The underline on the field's bottom edge, as wide as the composition.
-        const auto underlineY = static_cast<REAL>(top + rect.Height);
+        // The underline on the field's bottom edge, as wide as the composition: on
+        // its last row, since the row below the field lies outside its clip.
+        const auto underlineY = static_cast<REAL>(top + rect.Height - 1);
         ThrowIfFailed(GdipDrawLine(graphics, tools->linePen.get(), static_cast<REAL>(left + caretX), underlineY,
                                    static_cast<REAL>(left + caretX + compositionWidth), underlineY));
     }

@@ -60,7 +60,9 @@ public:
         if (::WaitForSingleObject(info.hProcess, 10000) == WAIT_TIMEOUT) {
             ::TerminateProcess(info.hProcess, 99);
         }
-        ::CloseHandle(info.hProcess);
+        if (info.hProcess != nullptr) {
+            ::CloseHandle(info.hProcess);
+        }
     }
 
     // The exit code, pumping this thread's messages meanwhile; STILL_ACTIVE after the time-out.
@@ -104,11 +106,50 @@ inline std::wstring Hex(const void* data, std::size_t size) {
     return hex;
 }
 
-// Runs xdotool with the arguments (its own syntax) and waits for it, pumping.
+// Runs xdotool with the arguments (shell syntax: quote with single quotes) and
+// waits for it, pumping. Wine starts a Unix program without a process handle to
+// wait on, so a shell runs it and leaves its exit status in a file.
 inline DWORD Xdotool(const std::string& arguments) {
-    const std::wstring wide(arguments.begin(), arguments.end());
-    OtherProcess xdotool(L"/usr/bin/xdotool " + wide);
-    return xdotool.Wait();
+    static int counter = 0;
+    const std::string marker = "/tmp/skarn-xdotool-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                               std::to_string(++counter);
+    const std::string script = "/usr/bin/xdotool " + arguments + "; echo $? > " + marker + ".part && mv " + marker +
+                               ".part " + marker;
+    // One argument for the shell, quoted by the rules Wine splits the command line with.
+    std::wstring quoted = L"\"";
+    for (char c : script) {
+        if (c == '"') {
+            quoted += L"\\\"";
+        } else {
+            quoted += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        }
+    }
+    quoted += L"\"";
+    {
+        OtherProcess shell(L"/bin/sh -c " + quoted);
+    }
+    const std::wstring markerPath = L"Z:" + std::wstring(marker.begin(), marker.end());
+    std::wstring windowsPath = markerPath;
+    for (wchar_t& c : windowsPath) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    const bool done = PumpAnsiUntil([&] { return ::GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                    15000);
+    if (!done) {
+        return STILL_ACTIVE;
+    }
+    FILE* file = _wfopen(windowsPath.c_str(), L"r");
+    int status = -1;
+    if (file != nullptr) {
+        if (std::fscanf(file, "%d", &status) != 1) {
+            status = -1;
+        }
+        std::fclose(file);
+    }
+    ::DeleteFileW(windowsPath.c_str());
+    return static_cast<DWORD>(status);
 }
 
 // A pair of events named for this process: the helper sets Ready, the test sets Stop.

@@ -12,6 +12,7 @@ SKARN_PACKAGES=(
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev openssl
   googletest libbenchmark-dev
   python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox time
+  locales
 )
 
 skarn_log() { printf '== %s\n' "$*" >&2; }

@@ -115,18 +115,18 @@ inline DWORD Xdotool(const std::string& arguments) {
                                std::to_string(++counter);
     const std::string script = "/usr/bin/xdotool " + arguments + "; echo $? > " + marker + ".part && mv " + marker +
                                ".part " + marker;
-    // One argument for the shell, quoted by the rules Wine splits the command line with.
-    std::wstring quoted = L"\"";
+    // One argument for the shell, quoted by the rules Wine splits the command line
+    // with; the arguments are UTF-8 (the text xdotool types may be Chinese).
+    std::string quoted = "\"";
     for (char c : script) {
-        if (c == '"') {
-            quoted += L"\\\"";
-        } else {
-            quoted += static_cast<wchar_t>(static_cast<unsigned char>(c));
-        }
+        quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
     }
-    quoted += L"\"";
+    quoted += "\"";
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, quoted.data(), static_cast<int>(quoted.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, quoted.data(), static_cast<int>(quoted.size()), wide.data(), length);
     {
-        OtherProcess shell(L"/bin/sh -c " + quoted);
+        OtherProcess shell(L"/bin/sh -c " + wide);
     }
     const std::wstring markerPath = L"Z:" + std::wstring(marker.begin(), marker.end());
     std::wstring windowsPath = markerPath;

@@ -49,7 +49,7 @@ std::unique_ptr<InputField::DrawingTools, InputField::DrawingToolsDeleter> Input
 }
 
 IInputFieldSystem& InputField::PlatformSystem() {
-    static NoWindowSystem system;
+    static auto& system = *new NoWindowSystem; // never destroyed, as on Windows
     return system;
 }
 

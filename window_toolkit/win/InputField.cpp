@@ -158,7 +158,9 @@ std::unique_ptr<InputField::DrawingTools, InputField::DrawingToolsDeleter> Input
 }
 
 IInputFieldSystem& InputField::PlatformSystem() {
-    static Win32InputFieldSystem system;
+    // Never destroyed: a window still alive at exit releases its field's input
+    // context through it after other statics are gone.
+    static auto& system = *new Win32InputFieldSystem;
     return system;
 }
 

@@ -35,11 +35,6 @@ void InputField::BlinkCancellation::Cancel() {
     cancelled = true;
 }
 
-bool InputField::BlinkCancellation::IsCancelled() {
-    std::lock_guard guard(lock);
-    return cancelled;
-}
-
 InputField::InputField() : tools(CreateDrawingTools()), system(&PlatformSystem()) {
     textBuffer.reserve(16);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +77,6 @@ public:
     public:
         BlinkCancellation(InputField& field, EventSystem& es) : field(&field), es(&es) {}
         void Cancel();
-        bool IsCancelled();
 
     private:
         friend class InputField;
@@ -120,7 +120,8 @@ public:
     IInputFieldSystem* system;
 
     // The owner's replacement of the whole text (the installer proposing a path):
-    // caret 0, no selection, no scroll; no callback and no measuring. UI thread.
+    // caret 0, no selection, no scroll; no callback and no measuring. UI thread
+    // only: a pool task hands it over with its window's AddLoom.
     void SetText(std::wstring_view text);
 
     // Graphic

@@ -25,7 +25,7 @@ namespace {
 class FixedMeasurer : public ITextMeasurer {
 public:
     CharWidths standard{0, 10, 0};
-    std::map<wchar_t, CharWidths> special;
+    std::map<wchar_t, CharWidths> byCharacter;
     std::vector<wchar_t> unmeasurable;
     float scale = 1.0f;
 
@@ -35,8 +35,8 @@ public:
                 return false;
             }
         }
-        const auto found = special.find(ch);
-        widths = found != special.end() ? found->second : standard;
+        const auto found = byCharacter.find(ch);
+        widths = found != byCharacter.end() ? found->second : standard;
         return true;
     }
     float Scale() const override { return scale; }
@@ -427,8 +427,8 @@ TEST(InputFieldEditing, ALargePasteIsInsertedWhole) {
 
 TEST(InputFieldMeasuring, APairCountsTheFirstFullAdvanceAndTheSecondsInkOnly) {
     FixedMeasurer m;
-    m.special[L'a'] = {1, 6, 3};
-    m.special[L'b'] = {2, 5, 4};
+    m.byCharacter[L'a'] = {1, 6, 3};
+    m.byCharacter[L'b'] = {2, 5, 4};
     m.unmeasurable = {L'?'};
     struct Case {
         std::wstring s;
@@ -486,7 +486,7 @@ TEST(InputFieldMeasuring, CaretFromAPointAgreesWithMeasuringEveryPrefix) {
             text += ch;
         }
         for (wchar_t ch = L'a'; ch < L'g'; ++ch) {
-            m.special[ch] = {static_cast<int>(random() % 7) - 2, static_cast<int>(random() % 20),
+            m.byCharacter[ch] = {static_cast<int>(random() % 7) - 2, static_cast<int>(random() % 20),
                              static_cast<int>(random() % 7) - 3};
         }
         if (round % 3 == 0) {

@@ -13,6 +13,7 @@ SKARN_PACKAGES=(
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev openssl
   googletest libbenchmark-dev
   python3 python3-pil python3-numpy python3-fonttools fonts-arphic-uming sox time
+  locales
 )
 
 # What scripts/fuzz.sh needs besides a native build: clang with libFuzzer and

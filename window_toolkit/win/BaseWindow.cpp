@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "ColorMatrixHelper.h"
@@ -219,6 +220,15 @@ void BaseWindow::PostRedraw() {
     Win32Wrap::PostMessage(hwnd, WM_APP_REDRAW, 0, 0);
 }
 
+void BaseWindow::ProcessDoubleByte(unsigned codePage, char lead, char trail) {
+    const char bytes[2] = {lead, trail};
+    wchar_t units[2] = {};
+    const int count = ::MultiByteToWideChar(codePage, 0, bytes, 2, units, 2);
+    for (int i = 0; i < count; ++i) {
+        ProcessChar(units[i]);
+    }
+}
+
 void BaseWindow::ProcessChar(int ch) {
     if (IFocusable* focused = eventSystem.Focused()) {
         focused->OnChar(eventSystem, ch);
@@ -297,12 +307,20 @@ LRESULT CALLBACK BaseWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             const int trail = (c >> 8) & 0xFF;
             if (c > 0xFF && lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
                 // The loop fetches messages in the ANSI form: a GBK pair arrives packed in one WM_CHAR.
-                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                wchar_t units[2] = {};
-                const int count = ::MultiByteToWideChar(936, 0, bytes, 2, units, 2);
-                for (int i = 0; i < count; ++i) {
-                    window->ProcessChar(units[i]);
+                window->pendingLeadByte = 0;
+                window->ProcessDoubleByte(936, static_cast<char>(lead), static_cast<char>(trail));
+            } else if (window->pendingLeadByte != 0) {
+                // Some systems split the pair instead, lead byte first: join it with its trail.
+                const int held = std::exchange(window->pendingLeadByte, 0);
+                if (c >= 0x40 && c <= 0xFE && c != 0x7F) {
+                    window->ProcessDoubleByte(CP_ACP, static_cast<char>(held), static_cast<char>(c));
+                } else {
+                    window->ProcessChar(held);
+                    window->ProcessChar(c);
                 }
+            } else if (c >= 0x81 && c <= 0xFE && ::IsDBCSLeadByte(static_cast<BYTE>(c))) {
+                // Only a double-byte ANSI code page has lead bytes; elsewhere every byte is a character.
+                window->pendingLeadByte = c;
             } else {
                 window->ProcessChar(c);
             }

@@ -82,6 +82,7 @@ private:
     void Rebuild(int logicalWidth, int logicalHeight);
     void PostRedraw();
     void ProcessChar(int ch);
+    void ProcessDoubleByte(unsigned codePage, char lead, char trail);
 
     // Declared before the drawing context, which refers to the bitmap and so is
     // destroyed first.
@@ -90,6 +91,8 @@ private:
     HWND hwnd = nullptr;
     float dpiScale = 1.0f;
     bool mouseTracking = false;
+    // The lead byte of a double-byte character whose trail byte is still to come.
+    int pendingLeadByte = 0;
 
     std::mutex loomLock;
     std::deque<Action> loomQueue;

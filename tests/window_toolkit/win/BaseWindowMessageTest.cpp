@@ -120,6 +120,9 @@ TEST(BaseWindowMessages, KeysAndCharactersReachTheFocusedComponent) {
         {0xE9, {"char 233"}},         // a single byte
         {0x3FC4, {"char 16324"}},     // trail below 0x40
         {0xE380, {"char 58240"}},     // lead below 0x81
+        // Two messages in a row in a single-byte code page: two characters, never joined.
+        {0xC4, {"char 196"}},
+        {0xE3, {"char 227"}},
     };
     EXPECT_EQ(f.Take(), (Log{"key 13", "key 65"}));
     for (const CharCase& c : cases) {

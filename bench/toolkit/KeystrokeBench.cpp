@@ -55,7 +55,7 @@ struct PlainFrame {
     GpFont* font;
     UniqueGpSolidFill brush;
     UniqueGpStringFormat format;
-    GpPen* pen = nullptr;
+    UniqueGpPen pen;
 
     PlainFrame(GpBitmap* background, GpFont* font, ARGB colour) : background(background), font(font) {
         GpSolidFill* fill = nullptr;
@@ -67,9 +67,10 @@ struct PlainFrame {
         ThrowIfFailed(GdipCloneStringFormat(generic, &copy));
         format.reset(copy);
         GdipSetStringFormatFlags(copy, StringFormatFlagsNoWrap);
-        ThrowIfFailed(GdipCreatePen1(0xFFFFFFFF, 1.0f, UnitWorld, &pen));
+        GpPen* line = nullptr;
+        ThrowIfFailed(GdipCreatePen1(0xFFFFFFFF, 1.0f, UnitWorld, &line));
+        pen.reset(line);
     }
-    ~PlainFrame() { GdipDeletePen(pen); }
 
     void Draw(HWND hwnd, GpBitmap* buffer, GpGraphics* graphics, const std::wstring& text, int scroll) {
         GdipGraphicsClear(graphics, 0x00FFFFFF);
@@ -79,7 +80,7 @@ struct PlainFrame {
         const RectF layout(static_cast<REAL>(kField.X - scroll), static_cast<REAL>(kField.Y), 100000.0f,
                            static_cast<REAL>(kField.Height));
         GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), font, &layout, format.get(), brush.get());
-        GdipDrawLineI(graphics, pen, kField.X + kField.Width - 20, kField.Y, kField.X + kField.Width - 20,
+        GdipDrawLineI(graphics, pen.get(), kField.X + kField.Width - 20, kField.Y, kField.X + kField.Width - 20,
                       kField.Y + kField.Height);
         GdipResetClip(graphics);
         Present(hwnd, buffer);

@@ -4,8 +4,7 @@
 // interesting paths instead of finding them byte by byte.
 #include "DecompressPlan.h"
 #include "PackageWriter.h"
-
-#include <zstd.h>
+#include "TestPattern.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,18 +26,10 @@ void Write(const fs::path& file, const Bytes& bytes) {
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Pattern(std::size_t length, std::uint32_t seed) {
-    Bytes bytes(length);
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (auto& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(state >> 16);
-    }
-    return bytes;
-}
+using SkarnTest::PatternBytes;
 
 Bytes Words(std::size_t length, std::uint32_t seed) {
-    auto bytes = Pattern(length, seed);
+    auto bytes = PatternBytes(length, seed);
     for (auto& byte : bytes) byte = static_cast<std::uint8_t>('a' + byte % 7);
     return bytes;
 }
@@ -46,17 +37,7 @@ Bytes Words(std::size_t length, std::uint32_t seed) {
 // A frame with the package's settings except where asked: a checksum, or a
 // small window that makes the library cut the content into several blocks.
 Bytes Frame(const Bytes& content, int level, bool checksum, int windowLog = 27) {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, level);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, windowLog);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, checksum ? 1 : 0);
-    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
-    Bytes frame(ZSTD_compressBound(content.size()));
-    const std::size_t size = ZSTD_compress2(context, frame.data(), frame.size(), content.data(), content.size());
-    ZSTD_freeCCtx(context);
-    if (ZSTD_isError(size)) throw std::runtime_error(ZSTD_getErrorName(size));
-    frame.resize(size);
-    return frame;
+    return SkarnPack::CompressFrame(content, {.level = level, .windowLog = windowLog, .checksum = checksum});
 }
 
 Bytes Concat(Bytes a, const Bytes& b) {
@@ -77,38 +58,32 @@ void JsonSeeds(const fs::path& dir) {
     for (const char* document : documents) Write(dir / ("seed" + std::to_string(index++)), BytesOf(document));
 }
 
-Bytes Directory(const std::vector<std::pair<std::string, Bytes>>& entries) {
-    Bytes directory;
-    SkarnPack::AppendInt32(directory, static_cast<std::int32_t>(entries.size()));
-    for (const auto& [name, content] : entries) {
-        SkarnPack::AppendString(directory, name);
-        SkarnPack::AppendInt32(directory, static_cast<std::int32_t>(content.size()));
-        SkarnPack::AppendDigest(directory, SkarnPack::HashBytes(content));
-    }
-    return directory;
-}
-
 void ExtractSeeds(const fs::path& dir) {
-    const std::vector<std::pair<std::string, Bytes>> entries = {
-        {"top.bin", Pattern(5, 1)}, {"A/B/empty", {}}, {"A/big", Words(3000, 2)}, {"资源/默认.json", Pattern(20, 3)}};
+    const std::vector<SkarnPack::PackageEntry> entries = {{"top.bin", PatternBytes(5, 1)},
+                                                          {"A/B/empty", {}},
+                                                          {"A/big", Words(3000, 2)},
+                                                          {"资源/默认.json", PatternBytes(20, 3)}};
     Bytes content;
-    for (const auto& entry : entries) content = Concat(content, entry.second);
-    const Bytes directory = Directory(entries);
+    for (const auto& entry : entries) content = Concat(content, entry.bytes);
+    const Bytes directory = SkarnPack::BuildLauncherDirectory(entries);
 
     Write(dir / "package", Concat(directory, Frame(content, 3, false)));
     auto checksummed = Frame(content, 3, true);
     checksummed.resize(checksummed.size() - 4);  // every entry's bytes, no checksum
     Write(dir / "package-without-checksum", Concat(directory, checksummed));
-    Write(dir / "package-with-trailing-content", Concat(directory, Frame(Concat(content, Pattern(100, 4)), 19, false)));
+    Write(dir / "package-with-trailing-content",
+          Concat(directory, Frame(Concat(content, PatternBytes(100, 4)), 19, false)));
     Bytes empty;
     SkarnPack::AppendInt32(empty, 0);
     Write(dir / "package-empty", empty);
-    Write(dir / "package-hostile-name", Concat(Directory({{"a/../../evil", Pattern(3, 5)}}), Frame(Pattern(3, 5), 3, false)));
+    const Bytes evil = PatternBytes(3, 5);
+    Write(dir / "package-hostile-name",
+          Concat(SkarnPack::BuildLauncherDirectory({{"a/../../evil", evil}}), Frame(evil, 3, false)));
 }
 
 void DecompressSeeds(const fs::path& dir) {
     const Bytes words = Words(5000, 6);
-    const Bytes raw = Pattern(700, 7);
+    const Bytes raw = PatternBytes(700, 7);
     const Bytes run(3000, 'r');
     auto withoutChecksum = Frame(words, 1, true);
     withoutChecksum.resize(withoutChecksum.size() - 4);

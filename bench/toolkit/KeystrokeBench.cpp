@@ -5,55 +5,34 @@
 // plain drawing-library calls in the same run. Keystrokes alternate between a
 // typed letter and Backspace, so the path keeps its length. Prints times and the
 // share of the edit in the plain frame.
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BaseWindow.h"
 #include "ColorMatrixHelper.h"
 #include "FontMgr.h"
 #include "InputField.h"
 #include "RawImage.h"
+#include "ToolkitBench.h"
 
 using namespace TavlenLauncher;
+using namespace TavlenLauncher::Bench;
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
 
-constexpr int kWidth = 752;
-constexpr int kHeight = 588;
+constexpr int kWidth = BenchWindow::Width;
+constexpr int kHeight = BenchWindow::Height;
 const IntRect kField{96, 402, 560, 24};
-
-class BenchWindow : public BaseWindow {
-public:
-    BenchWindow() : BaseWindow(kWidth, kHeight) {}
-    std::wstring WindowClassName() const override { return L"SkarnKeystrokeBench"; }
-    int WindowWidth() const override { return kWidth; }
-    int WindowHeight() const override { return kHeight; }
-    Win32Wrap::RECT ShadowMargin() const override { return {0, 0, 0, 0}; }
-    bool OnClose(LRESULT&) override { return false; }
-    bool OnDestroy(LRESULT&) override { return false; }
-};
+constexpr const wchar_t* kClassName = L"SkarnKeystrokeBench";
 
 UniqueGpBitmap Background() {
-    GpBitmap* bitmap = nullptr;
-    ThrowIfFailed(GdipCreateBitmapFromScan0(kWidth, kHeight, 0, PixelFormat32bppARGB, nullptr, &bitmap));
-    UniqueGpBitmap owner(bitmap);
-    GpRect rect(0, 0, kWidth, kHeight);
-    BitmapData data{};
-    ThrowIfFailed(GdipBitmapLockBits(bitmap, &rect, ImageLockModeWrite, PixelFormat32bppARGB, &data));
-    for (int y = 0; y < kHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data.Scan0) + y * data.Stride);
-        for (int x = 0; x < kWidth; ++x) {
-            row[x] = 0xFF000000u | ((x * 60 / kWidth) << 16) | ((y * 60 / kHeight) << 8) | 0x50u;
-        }
-    }
-    GdipBitmapUnlockBits(bitmap, &data);
-    return owner;
+    return FilledBitmap(kWidth, kHeight, [](int x, int y) {
+        return 0xFF000000u | ((x * 60 / kWidth) << 16) | ((y * 60 / kHeight) << 8) | 0x50u;
+    });
 }
 
 // A 260-character path: Chinese folders and Latin names, as users install to.
@@ -76,7 +55,7 @@ struct PlainFrame {
     GpFont* font;
     UniqueGpSolidFill brush;
     UniqueGpStringFormat format;
-    GpPen* pen = nullptr;
+    UniqueGpPen pen;
 
     PlainFrame(GpBitmap* background, GpFont* font, ARGB colour) : background(background), font(font) {
         GpSolidFill* fill = nullptr;
@@ -88,9 +67,10 @@ struct PlainFrame {
         ThrowIfFailed(GdipCloneStringFormat(generic, &copy));
         format.reset(copy);
         GdipSetStringFormatFlags(copy, StringFormatFlagsNoWrap);
-        ThrowIfFailed(GdipCreatePen1(0xFFFFFFFF, 1.0f, UnitWorld, &pen));
+        GpPen* line = nullptr;
+        ThrowIfFailed(GdipCreatePen1(0xFFFFFFFF, 1.0f, UnitWorld, &line));
+        pen.reset(line);
     }
-    ~PlainFrame() { GdipDeletePen(pen); }
 
     void Draw(HWND hwnd, GpBitmap* buffer, GpGraphics* graphics, const std::wstring& text, int scroll) {
         GdipGraphicsClear(graphics, 0x00FFFFFF);
@@ -100,54 +80,16 @@ struct PlainFrame {
         const RectF layout(static_cast<REAL>(kField.X - scroll), static_cast<REAL>(kField.Y), 100000.0f,
                            static_cast<REAL>(kField.Height));
         GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), font, &layout, format.get(), brush.get());
-        GdipDrawLineI(graphics, pen, kField.X + kField.Width - 20, kField.Y, kField.X + kField.Width - 20,
+        GdipDrawLineI(graphics, pen.get(), kField.X + kField.Width - 20, kField.Y, kField.X + kField.Width - 20,
                       kField.Y + kField.Height);
         GdipResetClip(graphics);
         Present(hwnd, buffer);
     }
-
-    static void Present(HWND hwnd, GpBitmap* buffer) {
-        HDC screen = ::GetDC(nullptr);
-        HDC memory = ::CreateCompatibleDC(screen);
-        HBITMAP exported = nullptr;
-        GdipCreateHBITMAPFromBitmap(buffer, &exported, 0);
-        HGDIOBJ previous = ::SelectObject(memory, exported);
-        UINT w = 0;
-        UINT h = 0;
-        GdipGetImageWidth(buffer, &w);
-        GdipGetImageHeight(buffer, &h);
-        SIZE size{static_cast<LONG>(w), static_cast<LONG>(h)};
-        POINT source{0, 0};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(hwnd, screen, nullptr, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        ::SelectObject(memory, previous);
-        ::DeleteObject(exported);
-        ::DeleteDC(memory);
-        ::ReleaseDC(nullptr, screen);
-    }
 };
-
-double Now() {
-    static const LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void Measure(float scale) {
     UniqueGpBitmap background = Background();
-    auto window = std::make_shared<BenchWindow>();
+    auto window = std::make_shared<BenchWindow>(kClassName);
     window->CreateWindow(L"bench");
     window->SetDpiScale(scale);
     RawImage* image = window->rootArea.NewChild(AnchorPresets::StretchAll)->GetOrAddComponent<RawImage>();
@@ -166,21 +108,9 @@ void Measure(float scale) {
     EventSystem& es = window->eventSystem;
     window->ShowWindow();
 
-    UINT width = 0;
-    UINT height = 0;
-    GdipGetImageWidth(window->BackBuffer(), &width);
-    GdipGetImageHeight(window->BackBuffer(), &height);
-    GpBitmap* plainBuffer = nullptr;
-    ThrowIfFailed(GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0, PixelFormat32bppARGB,
-                                            nullptr, &plainBuffer));
-    UniqueGpBitmap plainOwner(plainBuffer);
-    GpGraphics* plainGraphics = nullptr;
-    ThrowIfFailed(GdipGetImageGraphicsContext(plainBuffer, &plainGraphics));
-    UniqueGpGraphics plainGraphicsOwner(plainGraphics);
-    GdipScaleWorldTransform(plainGraphics, scale, scale, MatrixOrderPrepend);
-    GdipSetInterpolationMode(plainGraphics, InterpolationModeNearestNeighbor);
-    GdipSetPixelOffsetMode(plainGraphics, PixelOffsetModeHalf);
-    GdipSetTextRenderingHint(plainGraphics, TextRenderingHintClearTypeGridFit);
+    const PlainCanvas canvas(*window);
+    GpBitmap* plainBuffer = canvas.buffer.get();
+    GpGraphics* plainGraphics = canvas.graphics.get();
     const std::array<TavlenLauncher::ColorMatrix, 2> matrices{field->controlMatrix, field->colorMatrix};
     const ARGB textColour =
         ColorMatrixHelper::ApplyColorMatrixDirectly(TavlenLauncher::Color::FromArgb(0xFFFFFFFFu), matrices).ToArgb();
@@ -229,8 +159,8 @@ void Measure(float scale) {
     const double editMs = Median(edits) * 1000.0;
     const double redrawMs = Median(redraws) * 1000.0;
     const double plainMs = Median(plains) * 1000.0;
-    std::printf("scale %.2f (%ux%u physical), %zu-character path, text width %d, scroll %d:\n", scale, width, height,
-                path.size(), field->textWidth, field->scrollOffset);
+    std::printf("scale %.2f (%ux%u physical), %zu-character path, text width %d, scroll %d:\n", scale,
+                canvas.width, canvas.height, path.size(), field->textWidth, field->scrollOffset);
     std::printf("  edit (key, remeasure, caret in view, character) median %.3f ms (best %.3f)\n", editMs,
                 Best(edits) * 1000.0);
     std::printf("  full redraw                                      median %.3f ms (best %.3f)\n", redrawMs,
@@ -250,12 +180,7 @@ void Measure(float scale) {
 } // namespace
 
 int main() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(WNDCLASSEXW);
-    windowClass.lpfnWndProc = &BaseWindow::WndProc;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"SkarnKeystrokeBench";
-    Win32Wrap::RegisterClassExW(windowClass);
+    RegisterWindowClass(kClassName);
     Measure(1.0f);
     Measure(2.0f);
     return 0;

@@ -2,57 +2,36 @@
 // window, and of the product's message box, each against the same frame drawn and
 // presented with plain drawing-library calls in one loop, measured in the same
 // run. Prints ratios and frame times.
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "BaseWindow.h"
 #include "ColorMatrixHelper.h"
 #include "MessageBoxWindow.h"
 #include "RawImage.h"
 #include "Text.h"
-#include "WinHandles.h"
+#include "ToolkitBench.h"
 
 using namespace TavlenLauncher;
+using namespace TavlenLauncher::Bench;
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
 
-class BenchWindow : public BaseWindow {
-public:
-    BenchWindow() : BaseWindow(752, 588) {}
-    std::wstring WindowClassName() const override { return L"SkarnRedrawBench"; }
-    int WindowWidth() const override { return 752; }
-    int WindowHeight() const override { return 588; }
-    Win32Wrap::RECT ShadowMargin() const override { return {0, 0, 0, 0}; }
-    bool OnClose(LRESULT&) override { return false; }
-    bool OnDestroy(LRESULT&) override { return false; }
-};
+constexpr const wchar_t* kClassName = L"SkarnRedrawBench";
 
 UniqueGpBitmap Gradient(int width, int height) {
-    GpBitmap* bitmap = nullptr;
-    ThrowIfFailed(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap));
-    UniqueGpBitmap owner(bitmap);
-    GpRect rect(0, 0, width, height);
-    BitmapData data{};
-    ThrowIfFailed(GdipBitmapLockBits(bitmap, &rect, ImageLockModeWrite, PixelFormat32bppARGB, &data));
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data.Scan0) + y * data.Stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t alpha = (x < 10 || y < 10 || x >= width - 10 || y >= height - 10) ? 0x60u : 0xFFu;
-            row[x] = (alpha << 24) | ((x * 255 / width) << 16) | ((y * 255 / height) << 8) | 0x80u;
-        }
-    }
-    GdipBitmapUnlockBits(bitmap, &data);
-    return owner;
+    return FilledBitmap(width, height, [&](int x, int y) {
+        const std::uint32_t alpha = (x < 10 || y < 10 || x >= width - 10 || y >= height - 10) ? 0x60u : 0xFFu;
+        return (alpha << 24) | ((x * 255 / width) << 16) | ((y * 255 / height) << 8) | 0x80u;
+    });
 }
 
 struct Scene {
-    UniqueGpBitmap background = Gradient(752, 588);
+    UniqueGpBitmap background = Gradient(BenchWindow::Width, BenchWindow::Height);
     UniqueGpBitmap icon = Gradient(48, 48);
 };
 
@@ -136,66 +115,16 @@ struct PlainFrame {
             }
         }
     }
-
-    static void Present(HWND hwnd, GpBitmap* buffer) {
-        const UniqueScreenDc screen(::GetDC(nullptr));
-        const UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
-        HBITMAP exported = nullptr;
-        GdipCreateHBITMAPFromBitmap(buffer, &exported, 0);
-        const UniqueHBitmap frame(exported);
-        const ScopedSelectObject selected(memory.get(), frame.get());
-        UINT w = 0;
-        UINT h = 0;
-        GdipGetImageWidth(buffer, &w);
-        GdipGetImageHeight(buffer, &h);
-        SIZE size{static_cast<LONG>(w), static_cast<LONG>(h)};
-        POINT source{0, 0};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
-    }
 };
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The least disturbed round: on a shared machine the minimum is the steadiest figure.
-double Best(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
 
 // Times the window's own redraw against the plain loop over the same drawables,
 // at the window's current scale, and prints the figures under the given name.
 void Compare(const char* what, BaseWindow& window) {
     const float scale = window.DpiScale();
     // The plain loop draws into its own buffer of the same size and transform.
-    UINT width = 0;
-    UINT height = 0;
-    GdipGetImageWidth(window.BackBuffer(), &width);
-    GdipGetImageHeight(window.BackBuffer(), &height);
-    GpBitmap* plainBuffer = nullptr;
-    ThrowIfFailed(GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
-                                            PixelFormat32bppARGB, nullptr, &plainBuffer));
-    UniqueGpBitmap plainOwner(plainBuffer);
-    GpGraphics* plainGraphics = nullptr;
-    ThrowIfFailed(GdipGetImageGraphicsContext(plainBuffer, &plainGraphics));
-    UniqueGpGraphics plainGraphicsOwner(plainGraphics);
-    GdipScaleWorldTransform(plainGraphics, scale, scale, MatrixOrderPrepend);
-    GdipSetInterpolationMode(plainGraphics, InterpolationModeNearestNeighbor);
-    GdipSetPixelOffsetMode(plainGraphics, PixelOffsetModeHalf);
-    GdipSetTextRenderingHint(plainGraphics, TextRenderingHintClearTypeGridFit);
+    const PlainCanvas canvas(window);
+    GpBitmap* plainBuffer = canvas.buffer.get();
+    GpGraphics* plainGraphics = canvas.graphics.get();
     PlainFrame plain(window);
 
     constexpr int kRounds = 25;
@@ -229,7 +158,7 @@ void Compare(const char* what, BaseWindow& window) {
         drawing.push_back((Now() - start) / kFramesPerRound);
         start = Now();
         for (int i = 0; i < kFramesPerRound; ++i) {
-            PlainFrame::Present(window.Handle(), plainBuffer);
+            Present(window.Handle(), plainBuffer);
         }
         presenting.push_back((Now() - start) / kFramesPerRound);
     }
@@ -239,15 +168,15 @@ void Compare(const char* what, BaseWindow& window) {
     const double plainBestMs = Best(reference) * 1000.0;
     std::printf("%s, scale %.2f (%ux%u physical): RedrawWindowContent median %.3f ms (best %.3f), plain loop median "
                 "%.3f ms (best %.3f), ratio of medians %.3f, of bests %.3f\n",
-                what, scale, width, height, toolkitMs, toolkitBestMs, plainMs, plainBestMs, toolkitMs / plainMs,
-                toolkitBestMs / plainBestMs);
+                what, scale, canvas.width, canvas.height, toolkitMs, toolkitBestMs, plainMs, plainBestMs,
+                toolkitMs / plainMs, toolkitBestMs / plainBestMs);
     std::printf("           of the plain frame: drawing %.3f ms, presenting %.3f ms\n", Median(drawing) * 1000.0,
                 Median(presenting) * 1000.0);
 }
 
 void Measure(float scale) {
     Scene scene;
-    auto window = std::make_shared<BenchWindow>();
+    auto window = std::make_shared<BenchWindow>(kClassName);
     window->CreateWindow(L"bench");
     window->SetDpiScale(scale);
     Build(*window, scene);
@@ -269,12 +198,7 @@ void MeasureMessageBox(float scale) {
 } // namespace
 
 int main() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(WNDCLASSEXW);
-    windowClass.lpfnWndProc = &BaseWindow::WndProc;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"SkarnRedrawBench";
-    Win32Wrap::RegisterClassExW(windowClass);
+    RegisterWindowClass(kClassName);
     Measure(1.0f);
     Measure(2.0f);
     MeasureMessageBox(1.0f);

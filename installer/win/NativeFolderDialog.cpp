@@ -2,17 +2,13 @@
 
 #include <shobjidl.h>
 
+#include "ComGuid.h"
+
 #include <cstdio>
 #include <exception>
 
 namespace TavlenLauncher::Installer {
 namespace {
-
-GUID GuidFromText(const wchar_t* text) {
-    GUID guid{};
-    ::CLSIDFromString(text, &guid);
-    return guid;
-}
 
 constexpr DWORD kOptions = NativeFolderDialog::FOS_PICKFOLDERS | NativeFolderDialog::FOS_PATHMUSTEXIST |
                            NativeFolderDialog::FOS_FORCEFILESYSTEM;

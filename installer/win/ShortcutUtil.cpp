@@ -1,18 +1,13 @@
 #include "ShortcutUtil.h"
 
 #include "ComException.h"
+#include "ComGuid.h"
 
 #include <objidl.h>
 #include <shobjidl.h>
 
 namespace TavlenLauncher::Installer {
 namespace {
-
-GUID GuidFromText(const wchar_t* text) {
-    GUID guid{};
-    ::CLSIDFromString(text, &guid);
-    return guid;
-}
 
 void Check(const char* call, HRESULT result) {
     if (FAILED(result)) throw ComException(call, result);

@@ -7,6 +7,7 @@
 #include "PackageWriter.h"
 #include "FileUtil.h"
 #include "ScratchDirectory.h"
+#include "TestPattern.h"
 #include "TestResources.h"
 #include "TextEncoding.h"
 #include "ZstdTestSupport.h"
@@ -39,42 +40,19 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Bytes = std::vector<std::uint8_t>;
-
-struct TestEntry {
-    std::string name;
-    Bytes content;
-};
-
-Bytes Pattern(std::size_t length, std::uint32_t seed) {
-    Bytes bytes(length);
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (auto& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(state >> 16);
-    }
-    return bytes;
-}
+using SkarnPack::BuildLauncherDirectory;
+using SkarnPack::PackageEntry;
+using SkarnTest::PatternBytes;
 
 // A small file at the top, an empty one two folders down and a larger one in
 // between: every kind of step the extraction takes.
-std::vector<TestEntry> ThreeEntries() {
-    return {{"top.bin", Pattern(5, 1)}, {"A/B/empty", {}}, {"A/big", Pattern(70000, 2)}};
+std::vector<PackageEntry> ThreeEntries() {
+    return {{"top.bin", PatternBytes(5, 1)}, {"A/B/empty", {}}, {"A/big", PatternBytes(70000, 2)}};
 }
 
-Bytes Directory(const std::vector<TestEntry>& entries) {
-    Bytes directory;
-    SkarnPack::AppendInt32(directory, static_cast<std::int32_t>(entries.size()));
-    for (const auto& entry : entries) {
-        SkarnPack::AppendString(directory, entry.name);
-        SkarnPack::AppendInt32(directory, static_cast<std::int32_t>(entry.content.size()));
-        SkarnPack::AppendDigest(directory, SkarnPack::HashBytes(entry.content));
-    }
-    return directory;
-}
-
-Bytes Content(const std::vector<TestEntry>& entries, const Bytes& trailing = {}) {
+Bytes Content(const std::vector<PackageEntry>& entries, const Bytes& trailing = {}) {
     Bytes content;
-    for (const auto& entry : entries) content.insert(content.end(), entry.content.begin(), entry.content.end());
+    for (const auto& entry : entries) content.insert(content.end(), entry.bytes.begin(), entry.bytes.end());
     content.insert(content.end(), trailing.begin(), trailing.end());
     return content;
 }
@@ -84,8 +62,8 @@ Bytes Concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes Package(const std::vector<TestEntry>& entries, const Bytes& trailing = {}) {
-    return Concat(Directory(entries), SkarnPack::CompressFrame(Content(entries, trailing)));
+Bytes Package(const std::vector<PackageEntry>& entries, const Bytes& trailing = {}) {
+    return Concat(BuildLauncherDirectory(entries), SkarnPack::CompressFrame(Content(entries, trailing)));
 }
 
 std::string Utf8(const fs::path& path) {
@@ -153,39 +131,39 @@ protected:
 TEST_F(InstallLogicTest, ThreeEntriesAreWrittenInOrderWithProgress) {
     const auto entries = ThreeEntries();
     // Content beyond the last entry is never written anywhere.
-    UseResource("LAUNCHER", Package(entries, Pattern(4096, 3)));
+    UseResource("LAUNCHER", Package(entries, PatternBytes(4096, 3)));
     std::vector<float> progress;
     EXPECT_EQ(ExtractError(InstallDirectory(), &progress), "");
     EXPECT_THAT(progress, ElementsAre(1.0f / 3.0f, 2.0f / 3.0f, 1.0f));
     EXPECT_THAT(Tree(InstallPath()), ElementsAre("A/", "A/B/", "A/B/empty", "A/big", "top.bin"));
-    for (const auto& entry : entries) EXPECT_EQ(ReadFile(InstallPath() / entry.name), entry.content) << entry.name;
+    for (const auto& entry : entries) EXPECT_EQ(ReadFile(InstallPath() / entry.name), entry.bytes) << entry.name;
 }
 
 TEST_F(InstallLogicTest, NamesRoundTrip) {
-    const std::vector<TestEntry> entries = {
-        {std::string(60, 'n') + "/" + std::string(70, 'm'), Pattern(10, 4)},  // a two-byte length prefix
-        {"资源/配置/默认.json", Pattern(20, 5)},                    // non-ASCII folders
-        {"a/b/c/d/e/f/deep.bin", Pattern(30, 6)},                  // six levels
-        {"bad\xFF.txt", Pattern(40, 7)},                           // invalid UTF-8 becomes U+FFFD
-        {"CONSOLE/com10.txt", Pattern(50, 8)},                     // only look like device names
+    const std::vector<PackageEntry> entries = {
+        {std::string(60, 'n') + "/" + std::string(70, 'm'), PatternBytes(10, 4)},  // a two-byte length prefix
+        {"资源/配置/默认.json", PatternBytes(20, 5)},                         // non-ASCII folders
+        {"a/b/c/d/e/f/deep.bin", PatternBytes(30, 6)},                       // six levels
+        {"bad\xFF.txt", PatternBytes(40, 7)},                                // invalid UTF-8 becomes U+FFFD
+        {"CONSOLE/com10.txt", PatternBytes(50, 8)},                          // only look like device names
     };
     UseResource("LAUNCHER", Package(entries));
     EXPECT_EQ(ExtractError(InstallDirectory()), "");
-    EXPECT_EQ(ReadFile(InstallPath() / entries[0].name), entries[0].content);
-    EXPECT_EQ(ReadFile(InstallPath() / fs::path(u8"资源/配置/默认.json")), entries[1].content);
-    EXPECT_EQ(ReadFile(InstallPath() / entries[2].name), entries[2].content);
-    EXPECT_EQ(ReadFile(InstallPath() / fs::path(u8"bad\uFFFD.txt")), entries[3].content);
-    EXPECT_EQ(ReadFile(InstallPath() / entries[4].name), entries[4].content);
+    EXPECT_EQ(ReadFile(InstallPath() / entries[0].name), entries[0].bytes);
+    EXPECT_EQ(ReadFile(InstallPath() / fs::path(u8"资源/配置/默认.json")), entries[1].bytes);
+    EXPECT_EQ(ReadFile(InstallPath() / entries[2].name), entries[2].bytes);
+    EXPECT_EQ(ReadFile(InstallPath() / fs::path(u8"bad\uFFFD.txt")), entries[3].bytes);
+    EXPECT_EQ(ReadFile(InstallPath() / entries[4].name), entries[4].bytes);
 }
 
 TEST_F(InstallLogicTest, TrailingSeparatorGivesTheSamePaths) {
     auto entries = ThreeEntries();
-    auto directory = Directory(entries);
+    auto directory = BuildLauncherDirectory(entries);
     // Flip one byte of the last hash so that the message shows the joined path.
     directory.back() ^= 0x01;
     UseResource("LAUNCHER", Concat(directory, SkarnPack::CompressFrame(Content(entries))));
     EXPECT_EQ(ExtractError(InstallDirectory() + FileUtil::kSeparator), "Failed Verify " + Joined("A/big"));
-    EXPECT_EQ(ReadFile(InstallPath() / "top.bin"), entries[0].content);
+    EXPECT_EQ(ReadFile(InstallPath() / "top.bin"), entries[0].bytes);
 }
 
 TEST_F(InstallLogicTest, EmptyPackageWritesAndDecodesNothing) {
@@ -206,12 +184,12 @@ TEST_F(InstallLogicTest, ReadOnlyFileAndDirectoryAreMadeWritable) {
     const auto entries = ThreeEntries();
     UseResource("LAUNCHER", Package(entries));
     fs::create_directories(InstallPath());
-    WriteFile(InstallPath() / "top.bin", Pattern(100, 9));
+    WriteFile(InstallPath() / "top.bin", PatternBytes(100, 9));
     fs::permissions(InstallPath() / "top.bin", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     fs::permissions(InstallPath(), fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_EQ(ExtractError(InstallDirectory()), "");
-    EXPECT_EQ(ReadFile(InstallPath() / "top.bin"), entries[0].content);
+    EXPECT_EQ(ReadFile(InstallPath() / "top.bin"), entries[0].bytes);
     EXPECT_NE(fs::status(InstallPath() / "top.bin").permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_NE(fs::status(InstallPath()).permissions() & fs::perms::owner_write, fs::perms::none);
 }
@@ -220,24 +198,25 @@ TEST_F(InstallLogicTest, ReadOnlyFileAndDirectoryAreMadeWritable) {
 TEST_F(InstallLogicTest, FrameMayStopAnywhereAfterTheLastEntry) {
     const auto entries = ThreeEntries();
     // Incompressible trailing bytes, so that cutting the frame's end removes only them.
-    auto frame = SkarnPack::CompressFrame(Content(entries, Pattern(1 << 20, 10)));
+    auto frame = SkarnPack::CompressFrame(Content(entries, PatternBytes(1 << 20, 10)));
     frame.resize(frame.size() - (256 << 10));
-    UseResource("LAUNCHER", Concat(Directory(entries), frame));
+    UseResource("LAUNCHER", Concat(BuildLauncherDirectory(entries), frame));
     EXPECT_EQ(ExtractError(InstallDirectory()), "");
-    EXPECT_EQ(ReadFile(InstallPath() / "A/big"), entries[2].content);
+    EXPECT_EQ(ReadFile(InstallPath() / "A/big"), entries[2].bytes);
 }
 
 TEST_F(InstallLogicTest, FrameMayLackItsChecksum) {
     // Every entry's bytes are there; the frame would go on with its checksum. The
     // entry is larger than the decompressor's 16 MiB output buffer, so the end of
     // the input comes while the decoder still holds the entry's last bytes.
-    const std::vector<TestEntry> entries = {{"big.bin", SkarnTest::CompressibleBytes((16u << 20) + (64u << 10), 12)}};
+    const std::vector<PackageEntry> entries = {
+        {"big.bin", SkarnTest::CompressibleBytes((16u << 20) + (64u << 10), 12)}};
     auto frame = SkarnTest::MakeFrame(Content(entries), {.level = 1, .checksum = true});
     frame.resize(frame.size() - 4);
-    UseResource("LAUNCHER", Concat(Directory(entries), frame));
+    UseResource("LAUNCHER", Concat(BuildLauncherDirectory(entries), frame));
     EXPECT_EQ(ExtractError(InstallDirectory()), "");
     EXPECT_EQ(fs::file_size(InstallPath() / "big.bin"), 16'842'752u);
-    EXPECT_EQ(ReadFile(InstallPath() / "big.bin"), entries[0].content);
+    EXPECT_EQ(ReadFile(InstallPath() / "big.bin"), entries[0].bytes);
 }
 
 // Every malformed package fails with its error, writes nothing outside the
@@ -251,7 +230,7 @@ struct BadPackage {
 
 std::vector<BadPackage> BadPackages(const fs::path& installPath) {
     const auto entries = ThreeEntries();
-    const auto directory = Directory(entries);
+    const auto directory = BuildLauncherDirectory(entries);
     const auto frame = SkarnPack::CompressFrame(Content(entries));
     const auto joined = [&](const std::string& name) { return JoinedPath(installPath, name); };
     std::vector<BadPackage> cases;
@@ -268,8 +247,8 @@ std::vector<BadPackage> BadPackages(const fs::path& installPath) {
         SkarnPack::AppendInt32(package, 1);
         package.insert(package.end(), nameItem.begin(), nameItem.end());
         SkarnPack::AppendInt32(package, 5);
-        SkarnPack::AppendDigest(package, SkarnPack::HashBytes(entries[0].content));
-        return Concat(package, SkarnPack::CompressFrame(entries[0].content));
+        SkarnPack::AppendDigest(package, SkarnPack::HashBytes(entries[0].bytes));
+        return Concat(package, SkarnPack::CompressFrame(entries[0].bytes));
     };
     cases.push_back({"length with a sixth byte", withName({0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 'a'}),
                      "Too many bytes", {}});
@@ -291,8 +270,8 @@ std::vector<BadPackage> BadPackages(const fs::path& installPath) {
         SkarnPack::AppendInt32(package, 3);
         for (std::size_t i = 0; i < bad.size(); ++i) {
             SkarnPack::AppendString(package, bad[i].name);
-            SkarnPack::AppendInt32(package, i == 2 ? -70000 : static_cast<std::int32_t>(bad[i].content.size()));
-            SkarnPack::AppendDigest(package, SkarnPack::HashBytes(bad[i].content));
+            SkarnPack::AppendInt32(package, i == 2 ? -70000 : static_cast<std::int32_t>(bad[i].bytes.size()));
+            SkarnPack::AppendDigest(package, SkarnPack::HashBytes(bad[i].bytes));
         }
         cases.push_back({"negative size", Concat(package, frame), "Failed Verify " + joined("A/big"),
                          {"A/", "A/B/", "A/B/empty", "A/big", "top.bin"}});
@@ -359,7 +338,7 @@ TEST_F(InstallLogicTest, MissingResourcesAreNamed) {
 }
 
 TEST_F(InstallLogicTest, CreateUninstWritesAndVerifies) {
-    const auto program = Pattern(120000, 11);
+    const auto program = PatternBytes(120000, 11);
     const auto source = scratch.Path() / "uninst-source.exe";
     WriteFile(source, program);
     const auto resource = scratch.Path() / "UNINST.pkg";
@@ -410,7 +389,7 @@ TEST_F(InstallLogicTest, EstimateSizeAddsPastTheInt32Range) {
 }
 
 TEST_F(InstallLogicTest, VerifyComparesLengthThenDigest) {
-    const auto content = Pattern(1000, 12);
+    const auto content = PatternBytes(1000, 12);
     const auto digest = SkarnPack::HashBytes(content);
     auto otherDigest = digest;
     otherDigest[15] ^= 0x01;

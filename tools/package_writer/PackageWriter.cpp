@@ -112,7 +112,9 @@ void WriteResourceFile(const std::filesystem::path& out, std::span<const std::ui
     if (!file) throw std::runtime_error("cannot write " + out.string());
 }
 
-std::vector<std::uint8_t> Directory(const std::vector<PackageEntry>& entries) {
+} // namespace
+
+std::vector<std::uint8_t> BuildLauncherDirectory(const std::vector<PackageEntry>& entries) {
     std::vector<std::uint8_t> directory;
     AppendInt32(directory, CheckedSize(entries.size(), "the entry list"));
     std::vector<std::uint8_t> buffer(kChunk);
@@ -131,14 +133,12 @@ std::vector<std::uint8_t> Directory(const std::vector<PackageEntry>& entries) {
     return directory;
 }
 
-} // namespace
-
 Digest HashBytes(std::span<const std::uint8_t> bytes) {
     return ToDigest(XXH3_128bits(bytes.data(), bytes.size()));
 }
 
 Digest HashFile(const std::filesystem::path& file) {
-    PackageEntry entry{.name = {}, .file = file, .bytes = {}};
+    PackageEntry entry{.name = {}, .bytes = {}, .file = file};
     const UniqueXxhState state(XXH3_createState());
     XXH3_128bits_reset(state.get());
     std::vector<std::uint8_t> buffer(kChunk);
@@ -186,7 +186,7 @@ std::vector<PackageEntry> CollectDirectory(const std::filesystem::path& director
     for (const auto& item : std::filesystem::recursive_directory_iterator(directory)) {
         if (!item.is_regular_file()) continue;
         const auto relative = item.path().lexically_relative(directory).generic_u8string();
-        entries.push_back({.name = std::string(relative.begin(), relative.end()), .file = item.path(), .bytes = {}});
+        entries.push_back({.name = std::string(relative.begin(), relative.end()), .bytes = {}, .file = item.path()});
     }
     // std::string compares as unsigned char, i.e. by the bytes of the UTF-8 names.
     std::sort(entries.begin(), entries.end(),
@@ -195,7 +195,7 @@ std::vector<PackageEntry> CollectDirectory(const std::filesystem::path& director
 }
 
 std::vector<std::uint8_t> BuildLauncherPackage(const std::vector<PackageEntry>& entries, int level) {
-    auto package = Directory(entries);
+    auto package = BuildLauncherDirectory(entries);
     std::vector<std::uint8_t> content;
     std::vector<std::uint8_t> buffer(kChunk);
     for (const auto& entry : entries)
@@ -208,7 +208,7 @@ std::vector<std::uint8_t> BuildLauncherPackage(const std::vector<PackageEntry>& 
 }
 
 void WriteLauncherPackage(const std::filesystem::path& out, const std::vector<PackageEntry>& entries, int level) {
-    WriteResourceFile(out, Directory(entries), entries, level);
+    WriteResourceFile(out, BuildLauncherDirectory(entries), entries, level);
 }
 
 void WriteUninstResource(const std::filesystem::path& out, const std::filesystem::path& source, int level) {
@@ -216,7 +216,7 @@ void WriteUninstResource(const std::filesystem::path& out, const std::filesystem
     header.reserve(20);
     AppendInt32(header, CheckedSize(std::filesystem::file_size(source), source.string()));
     AppendDigest(header, HashFile(source));
-    WriteResourceFile(out, header, {PackageEntry{.name = {}, .file = source, .bytes = {}}}, level);
+    WriteResourceFile(out, header, {PackageEntry{.name = {}, .bytes = {}, .file = source}}, level);
 }
 
 } // namespace SkarnPack

@@ -40,16 +40,21 @@ struct FrameSettings {
 // One complete frame of data, in memory.
 std::vector<std::uint8_t> CompressFrame(std::span<const std::uint8_t> data, const FrameSettings& settings = {});
 
-// A launcher package entry: its name and its content, from a file or in memory.
+// A launcher package entry: its name and its content, in memory or from a file.
 struct PackageEntry {
     std::string name;                 // UTF-8 relative name with forward slashes
+    std::vector<std::uint8_t> bytes;  // the content, unless file is set
     std::filesystem::path file;       // content source when not empty
-    std::vector<std::uint8_t> bytes;  // content otherwise
 };
 
 // Every regular file under directory, named relative to it with forward slashes,
 // ordered by the bytes of their UTF-8 names.
 std::vector<PackageEntry> CollectDirectory(const std::filesystem::path& directory);
+
+// The directory a launcher package starts with: the count, then each entry's
+// name, size and digest. Tests and the fuzz seeds pair it with frames of their
+// own (cut, checksummed, with content past the last entry).
+std::vector<std::uint8_t> BuildLauncherDirectory(const std::vector<PackageEntry>& entries);
 
 // A launcher package in memory (small packages for tests).
 std::vector<std::uint8_t> BuildLauncherPackage(const std::vector<PackageEntry>& entries, int level = 3);

@@ -13,9 +13,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-void DeleteFamily(GpFontFamily* family) { GdipDeleteFontFamily(family); }
-using UniqueFamily = unique_any<GpFontFamily, DeleteFamily>;
-
 // A logical pixel is a 96th of an inch, whatever the monitor: the window's own
 // scale is applied through the DPI the font is made for.
 float SizeInPoints(GpFont* font) {
@@ -55,7 +52,7 @@ LOGFONTW DpiAwareFontHelper::GetLogFontForDpi(GpFont* font, float dpi) {
     logFont.lfCharSet = DEFAULT_CHARSET;
     GpFontFamily* family = nullptr;
     if (GdipGetFamily(font, &family) == Ok && family != nullptr) {
-        const UniqueFamily owner(family);
+        const UniqueGpFontFamily owner(family);
         WCHAR name[LF_FACESIZE] = {};
         if (GdipGetFamilyName(family, name, ::GetUserDefaultUILanguage()) == Ok) {
             // At most 31 units and the terminator.

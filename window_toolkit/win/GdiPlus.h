@@ -48,6 +48,8 @@ inline void StringFormat(Gdiplus::GpStringFormat* format) { Gdiplus::DllExports:
 inline void ImageAttributes(Gdiplus::GpImageAttributes* attributes) {
     Gdiplus::DllExports::GdipDisposeImageAttributes(attributes);
 }
+inline void Pen(Gdiplus::GpPen* pen) { Gdiplus::DllExports::GdipDeletePen(pen); }
+inline void Matrix(Gdiplus::GpMatrix* matrix) { Gdiplus::DllExports::GdipDeleteMatrix(matrix); }
 } // namespace GdiplusRelease
 
 using UniqueGpBitmap = unique_any<Gdiplus::GpBitmap, GdiplusRelease::Bitmap>;
@@ -57,5 +59,7 @@ using UniqueGpFont = unique_any<Gdiplus::GpFont, GdiplusRelease::Font>;
 using UniqueGpFontFamily = unique_any<Gdiplus::GpFontFamily, GdiplusRelease::FontFamily>;
 using UniqueGpStringFormat = unique_any<Gdiplus::GpStringFormat, GdiplusRelease::StringFormat>;
 using UniqueGpImageAttributes = unique_any<Gdiplus::GpImageAttributes, GdiplusRelease::ImageAttributes>;
+using UniqueGpPen = unique_any<Gdiplus::GpPen, GdiplusRelease::Pen>;
+using UniqueGpMatrix = unique_any<Gdiplus::GpMatrix, GdiplusRelease::Matrix>;
 
 } // namespace TavlenLauncher

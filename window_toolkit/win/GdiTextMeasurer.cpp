@@ -10,13 +10,6 @@ namespace TavlenLauncher {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-namespace {
-
-void DeleteMatrix(GpMatrix* matrix) { GdipDeleteMatrix(matrix); }
-using UniqueMatrix = unique_any<GpMatrix, DeleteMatrix>;
-
-} // namespace
-
 float GdiTextMeasurer::ScaleOf(Graphics* g) {
     if (g == nullptr) {
         return 1.0f;
@@ -25,7 +18,7 @@ float GdiTextMeasurer::ScaleOf(Graphics* g) {
     if (GdipCreateMatrix(&created) != Ok || created == nullptr) {
         return 1.0f;
     }
-    const UniqueMatrix matrix(created);
+    const UniqueGpMatrix matrix(created);
     REAL elements[6] = {};
     if (GdipGetWorldTransform(g->Get(), matrix.get()) != Ok || GdipGetMatrixElements(matrix.get(), elements) != Ok) {
         return 1.0f;

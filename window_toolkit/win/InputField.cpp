@@ -24,8 +24,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-void DeletePen(GpPen* pen) { GdipDeletePen(pen); }
-using UniquePen = unique_any<GpPen, DeletePen>;
 using UniqueRegion = UniqueHRgn;
 
 constexpr ARGB kWhite = 0xFFFFFFFF;
@@ -141,10 +139,10 @@ struct InputField::DrawingTools {
     UniqueGpSolidFill textBrush = SolidBrush(kWhite);
     const UniqueGpSolidFill selectionBrush = SolidBrush(kOpaqueBlue);
     const UniqueGpSolidFill compositionBrush = SolidBrush(kWhite);
-    const UniquePen linePen = [] {
+    const UniqueGpPen linePen = [] {
         GpPen* pen = nullptr;
         ThrowIfFailed(GdipCreatePen1(kWhite, 1.0f, UnitWorld, &pen));
-        return UniquePen(pen);
+        return UniqueGpPen(pen);
     }();
 };
 

@@ -1,22 +1,11 @@
 #include "TaskbarProgress.h"
 
-#include <objbase.h>
-
+#include "ComGuid.h"
 #include "FloatConvert.h"
 
 #include <utility>
 
 namespace TavlenLauncher {
-
-namespace {
-
-GUID GuidFromText(const wchar_t* text) {
-    GUID guid{};
-    ::CLSIDFromString(text, &guid);
-    return guid;
-}
-
-} // namespace
 
 const CLSID& TaskbarProgress::ClsidTaskbarList() {
     static const CLSID clsid = GuidFromText(L"{56fdf344-fd6d-11d0-958a-006097c9a090}");

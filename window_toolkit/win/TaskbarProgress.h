@@ -22,10 +22,7 @@ public:
 
     static constexpr ULONGLONG ProgressTotal = 1048576;
 
-    // The creation call; replaceable so that the object can be driven without a shell.
-    using CreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
-                                                    LPVOID* result);
-
+    // The creation call is replaceable so that the object can be driven without a shell.
     explicit TaskbarProgress(HWND hwnd, CreateInstanceFunction createInstance = &::CoCreateInstance);
     TaskbarProgress(const TaskbarProgress&) = delete;
     TaskbarProgress& operator=(const TaskbarProgress&) = delete;

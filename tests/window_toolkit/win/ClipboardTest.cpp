@@ -97,6 +97,22 @@ std::vector<unsigned> UnicodeBytesWithTerminator(const std::wstring& text) {
     return bytes;
 }
 
+// Sends the keys to the window one after another with Ctrl held, as far as the
+// field's key-state query can tell; answers what the window returned for the last.
+LRESULT PressWithCtrl(HWND hwnd, std::initializer_list<WPARAM> keys) {
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(state);
+    LRESULT result = 0;
+    for (WPARAM key : keys) {
+        result = BaseWindow::WndProc(hwnd, WM_KEYDOWN, key, 0);
+    }
+    state[VK_CONTROL] = 0;
+    ::SetKeyboardState(state);
+    return result;
+}
+
 struct Fixture {
     std::shared_ptr<TestWindow> window = TestWindow::Create(200, 60);
     InputField* field = window->rootArea.NewChild(10, 10, 180, 24)->GetOrAddComponent<InputField>();
@@ -151,14 +167,7 @@ TEST(Clipboard, TextFromAnotherProgramPastesIn) {
     f.field->SetText(L"[]");
     f.field->caret = 1;
     f.window->eventSystem.EnsureFocusOn(f.field);
-    // Ctrl+V through the window, with the Ctrl key held for the field's key-state query.
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
-    BaseWindow::WndProc(f.hwnd, WM_KEYDOWN, 'V', 0);
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    PressWithCtrl(f.hwnd, {'V'});
     EXPECT_EQ(f.field->textBuffer, L"[" + path + L"]");
     EXPECT_EQ(f.field->caret, 1 + static_cast<int>(path.size()));
     EXPECT_EQ(f.callbacks, 1);
@@ -191,13 +200,7 @@ TEST(Clipboard, NothingIsReadWhenNeitherTextFormatIsThere) {
     f.field->caret = 4;
     f.window->eventSystem.EnsureFocusOn(f.field);
     f.window->eventSystem.dirty = false;
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
-    EXPECT_EQ(BaseWindow::WndProc(f.hwnd, WM_KEYDOWN, 'V', 0), 0); // handled even when nothing was read
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    EXPECT_EQ(PressWithCtrl(f.hwnd, {'V'}), 0); // handled even when nothing was read
     EXPECT_EQ(f.field->textBuffer, L"keep");
     EXPECT_EQ(f.callbacks, 0);
     EXPECT_TRUE(f.window->eventSystem.dirty);
@@ -222,14 +225,7 @@ TEST(Clipboard, AClipboardHeldOpenElsewhereLosesNothing) {
         f.window->eventSystem.EnsureFocusOn(f.field);
         f.field->selectionAnchor = 3; // focus keeps it; set again for clarity
         f.field->selectionEnd = 8;
-        BYTE keys[256] = {};
-        ::GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0x80;
-        ::SetKeyboardState(keys);
-        BaseWindow::WndProc(f.hwnd, WM_KEYDOWN, 'X', 0);
-        BaseWindow::WndProc(f.hwnd, WM_KEYDOWN, 'V', 0);
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
+        PressWithCtrl(f.hwnd, {'X', 'V'});
         EXPECT_EQ(f.field->textBuffer, L"C:\\Games\\Skarn");
         EXPECT_EQ(f.callbacks, 0);
     }
@@ -281,13 +277,7 @@ TEST(Clipboard, AHundredThousandCharactersPasteWhole) {
     f.field->SetText(L"<>");
     f.field->caret = 1;
     f.window->eventSystem.EnsureFocusOn(f.field);
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
-    BaseWindow::WndProc(f.hwnd, WM_KEYDOWN, 'V', 0);
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    PressWithCtrl(f.hwnd, {'V'});
     // Compared whole but not printed whole.
     EXPECT_EQ(f.field->textBuffer.size(), 100002u);
     EXPECT_TRUE(f.field->textBuffer == L"<" + large + L">");
@@ -298,12 +288,7 @@ TEST(Clipboard, AHundredThousandCharactersPasteWhole) {
     // Copied back out whole.
     f.field->selectionAnchor = 0;
     f.field->selectionEnd = static_cast<int>(f.field->textBuffer.size());
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
-    BaseWindow::WndProc(f.hwnd, WM_KEYDOWN, 'C', 0);
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    PressWithCtrl(f.hwnd, {'C'});
     std::wstring back;
     EXPECT_TRUE(ClipboradUtil::PasteFromClipboard(f.hwnd, back));
     EXPECT_EQ(back.size(), 100002u);

@@ -93,14 +93,7 @@ int main(int argc, char** argv) {
     window->eventSystem.dirty = true;
     ::PostMessageW(window->Handle(), BaseWindow::WM_APP_REDRAW, 0, 0);
 
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
-        if (std::filesystem::exists(stopFile)) {
-            break;
-        }
-        PumpPending();
-        ::Sleep(10);
-    }
+    ShowUntilStopped(seconds, stopFile);
     window->DestroyWindow();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "ColorMatrixHelper.h"
 #include "LauncherBtn.h"
+#include "PixelChecks.h"
 #include "RawImage.h"
 #include "RealInput.h"
 #include "ResMgr.h"
@@ -27,34 +28,6 @@ using TavlenLauncher::UI::Toggle;
 using Gdiplus::ARGB;
 
 namespace {
-
-UniqueGpBitmap TwoColourBitmap(int width, int height, ARGB left, ARGB right) {
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    ThrowIfFailed(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap));
-    UniqueGpBitmap owner(bitmap);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            ThrowIfFailed(GdipBitmapSetPixel(bitmap, x, y, x < width / 2 ? left : right));
-        }
-    }
-    return owner;
-}
-
-Color PixelAt(BaseWindow& window, int x, int y) {
-    ARGB argb = 0;
-    ThrowIfFailed(GdipBitmapGetPixel(window.BackBuffer(), x, y, &argb));
-    return Color::FromArgb(argb);
-}
-
-::testing::AssertionResult Near(Color actual, Color expected, int tolerance = 1) {
-    const auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (close(actual.A, expected.A) && close(actual.R, expected.R) && close(actual.G, expected.G) &&
-        close(actual.B, expected.B)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << std::hex << "actual 0x" << actual.ToArgb() << " expected 0x"
-                                         << expected.ToArgb();
-}
 
 // Holds no resource at all.
 class NoResources : public ResourceSource {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,20 @@ inline void PumpPending() {
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
+    }
+}
+
+// Keeps the thread's windows on screen, their messages handled, for the given
+// seconds or until the stop file appears: how the demo programs wait for the
+// script that takes their screenshot.
+inline void ShowUntilStopped(int seconds, const std::filesystem::path& stopFile) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+        if (!stopFile.empty() && std::filesystem::exists(stopFile)) {
+            break;
+        }
+        PumpPending();
+        ::Sleep(10);
     }
 }
 

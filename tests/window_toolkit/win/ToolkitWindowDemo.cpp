@@ -63,14 +63,7 @@ int main(int argc, char** argv) {
     Flat(panel->NewChild(20, 200, 80, 40), 0, 255, 0, 0.25f);
 
     window->ShowWindow();
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
-        if (!stopFile.empty() && std::filesystem::exists(stopFile)) {
-            break;
-        }
-        PumpPending();
-        ::Sleep(10);
-    }
+    ShowUntilStopped(seconds, stopFile);
     window->DestroyWindow();
     return 0;
 }

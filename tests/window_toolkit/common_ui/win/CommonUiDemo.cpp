@@ -113,13 +113,6 @@ int main(int argc, char** argv) {
     } else {
         return 2;
     }
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
-        if (!stopFile.empty() && std::filesystem::exists(stopFile)) {
-            break;
-        }
-        PumpPending();
-        ::Sleep(10);
-    }
+    ShowUntilStopped(seconds, stopFile);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "ColorMatrixHelper.h"
 #include "FontMgr.h"
 #include "MinBtn.h"
+#include "PixelChecks.h"
 #include "ProgressBar.h"
 #include "RawImage.h"
 #include "RealInput.h"
@@ -31,22 +32,6 @@ using TavlenLauncher::UI::LauncherBtn;
 using TavlenLauncher::UI::Toggle;
 
 namespace {
-
-Color PixelAt(BaseWindow& window, int x, int y) {
-    Gdiplus::ARGB argb = 0;
-    ThrowIfFailed(GdipBitmapGetPixel(window.BackBuffer(), x, y, &argb));
-    return Color::FromArgb(argb);
-}
-
-::testing::AssertionResult Near(Color actual, Color expected, int tolerance = 1) {
-    const auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (close(actual.A, expected.A) && close(actual.R, expected.R) && close(actual.G, expected.G) &&
-        close(actual.B, expected.B)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << std::hex << "actual 0x" << actual.ToArgb() << " expected 0x"
-                                         << expected.ToArgb();
-}
 
 Color BrushColour(const Text& text) {
     Gdiplus::ARGB argb = 0;

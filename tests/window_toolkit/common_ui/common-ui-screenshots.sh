@@ -18,6 +18,9 @@ fail() { echo "FAIL $*"; status=1; }
 shot() {
   local mode=$1 name=$2 png=$3 other=${4:-} stop="$3.stop"
   rm -f "$png" "$stop"
+  # The looks are set by the demo itself: a pointer left over the window by an
+  # earlier test would move the hover away from the button that shows it.
+  xdotool mousemove 0 0 >/dev/null 2>&1 || true
   # Wine maps the Unix root to drive Z:.
   "$wine_run" "$demo" "$mode" 60 "Z:${stop//\//\\}" >/dev/null 2>&1 &
   local pid=$!

@@ -71,6 +71,13 @@ class Display:
         self._process = None
         self._x = None
 
+    @classmethod
+    def attach(cls, name):
+        """A display that is already there (the user's): stop() leaves its server alone."""
+        display = cls()
+        display.name = name
+        return display
+
     def start(self):
         number = 99
         for _ in range(20):

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# The main job: builds everything and shows the package decoding on a real input.
-#   scripts/run.sh [DIR]   DIR defaults to the project's tools/ folder
-# The demonstration packs DIR's files into one zstd frame, splits the frame back
-# into the files with the installer's decompressor and checks every piece's
-# XXH3-128 digest against the original file.
+# The main job: builds everything and starts the installer, SkarnLauncher.exe,
+# under Wine in a bare prefix of its own (build/win/run/prefix, reset first).
+#   On the user's display when there is one (DISPLAY set and answering): the
+#   installer is yours to drive.
+#   Otherwise on a private Xvfb, where it walks through a default installation
+#   by itself and saves a screenshot of each page (build/win/artifacts/run/).
+# Then it prints where the launcher was installed, the files written, the
+# uninstall entry and the shortcuts.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
-demo_dir=$(cd "${1:-$SKARN_ROOT/tools}" && pwd)
 cd "$SKARN_ROOT"
 skarn_build_all
-skarn_log "demo: decoding $demo_dir"
-build/native/tools/skarn-pack/skarn-pack demo "$demo_dir"
 
-# The Windows build's extraction, under Wine, on the launcher package that the
-# build embeds: every file is written and verified by the installer's own code.
-package=$SKARN_ROOT/build/win/resources/generated/LAUNCHER.pkg
-target=$SKARN_ROOT/build/win/run-extract
-rm -rf "$target"
-trap skarn_wine_stop EXIT
-skarn_wine_start "$SKARN_ROOT/build/win"
-skarn_log "Windows build under Wine: extracting $package"
-build/win/wine-run build/win/tools/skarn-extract/skarn-extract.exe \
-  "Z:${package//\//\\}" "Z:${target//\//\\}"
-(cd "$target" && find . -type f -printf '%10s  %P\n' | LC_ALL=C sort -k2)
+arguments=(
+  --installer "$SKARN_ROOT/build/win/installer/SkarnLauncher.exe"
+  --prefix "$SKARN_ROOT/build/win/run/prefix"
+  --screenshots "$SKARN_ROOT/build/win/artifacts/run"
+  --skarn-pack "$SKARN_ROOT/build/native/tools/skarn-pack/skarn-pack"
+)
+if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+  skarn_log "starting SkarnLauncher.exe on $DISPLAY"
+  arguments+=(--display "$DISPLAY")
+else
+  skarn_log "no display: a default installation on a private Xvfb"
+fi
+exec /usr/bin/python3 "$SKARN_ROOT/tests/e2e/run_installer.py" "${arguments[@]}"

@@ -46,6 +46,8 @@ using UniqueHFont = unique_any<HFONT__, WinRelease::GdiObject>;
 template <class T> using ComPtr = unique_any<T, WinRelease::Com>;
 // Text the shell hands out in COM task memory (display names, known-folder paths).
 using UniqueCoTaskMemString = unique_any<wchar_t, ::CoTaskMemFree>;
+// The process's environment block as GetEnvironmentStringsW hands it out.
+using UniqueEnvironmentStrings = unique_any<wchar_t, ::FreeEnvironmentStringsW>;
 
 // CoCreateInstance's shape: code that creates shell objects takes it as a
 // parameter, so that a test can watch what is created and released.

@@ -45,7 +45,7 @@ void Build(BaseWindow& window, Scene& scene) {
         image->colorMatrix = ColorMatrixHelper::CreateColorMatrix(200 + i * 5, 150, 100, 0.9f);
         image->MatrixInvalid();
         Text* label = area->NewChild(0, 100, 120, 30)->GetOrAddComponent<Text>();
-        label->text = L"Label " + std::to_wstring(i);
+        label->SetText(L"Label " + std::to_wstring(i));
         label->colorMatrix = ColorMatrixHelper::CreateColorMatrix(85, 65, 46, 1.0f);
         label->MatrixInvalid();
     }
@@ -57,7 +57,7 @@ struct PlainFrame {
         GpBitmap* bitmap = nullptr;
         GpImageAttributes* attributes = nullptr;
         std::optional<SourceRect> source;
-        const std::wstring* text = nullptr;
+        std::wstring text;
         GpFont* font = nullptr;
         GpSolidFill* brush = nullptr;
         GpStringFormat* format = nullptr;
@@ -76,7 +76,7 @@ struct PlainFrame {
                 item.attributes = image->imageAttributes.get();
                 item.source = image->sourceRect;
             } else if (auto* text = dynamic_cast<Text*>(graphic)) {
-                item.text = &text->text;
+                item.text = text->GetText();
                 item.font = text->font != nullptr ? text->font : Text::DefaultFont();
                 item.brush = text->brush.get();
                 item.format = text->stringFormat.get();
@@ -110,7 +110,7 @@ struct PlainFrame {
             } else {
                 const RectF layout(static_cast<REAL>(item.rect.X), static_cast<REAL>(item.rect.Y),
                                    static_cast<REAL>(item.rect.Width), static_cast<REAL>(item.rect.Height));
-                GdipDrawString(graphics, item.text->c_str(), static_cast<INT>(item.text->size()), item.font, &layout,
+                GdipDrawString(graphics, item.text.c_str(), static_cast<INT>(item.text.size()), item.font, &layout,
                                item.format, item.brush);
             }
         }

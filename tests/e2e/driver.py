@@ -28,14 +28,17 @@ wineboot, wineserver, Xvfb, xdotool, xclip, import (ImageMagick).
         prefix.stop_server()
 """
 
+import ctypes
 import math
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -66,6 +69,14 @@ class Display:
         self.width, self.height = width, height
         self.name = None
         self._process = None
+        self._x = None
+
+    @classmethod
+    def attach(cls, name):
+        """A display that is already there (the user's): stop() leaves its server alone."""
+        display = cls()
+        display.name = name
+        return display
 
     def start(self):
         number = 99
@@ -96,6 +107,9 @@ class Display:
         raise DriverError(f"Xvfb on {self.name} did not answer within 10 s")
 
     def stop(self):
+        if self._x is not None:
+            self._x.close()
+            self._x = None
         if self._process is not None:
             self._process.terminate()
             try:
@@ -128,6 +142,14 @@ class Display:
         held = self.run(["xclip", "-selection", "clipboard", "-o"], timeout=10)
         if held != text:
             raise DriverError(f"the X clipboard holds {held!r}, not {text!r}")
+
+    def grab(self, rect):
+        """The screen's pixels in a rectangle (physical pixels), read straight
+        from the X server: a few milliseconds, where an ImageMagick screenshot
+        takes a few hundred, so that quick changes can be followed."""
+        if self._x is None:
+            self._x = _XConnection(self.name)
+        return self._x.grab(rect)
 
     def __enter__(self):
         return self.start()
@@ -423,6 +445,14 @@ class Window:
         self.display.set_clipboard(text)
         self.key("ctrl+v")
 
+    def grab(self):
+        """The window's rectangle of the screen as a Frame (see Display.grab)."""
+        return self.display.grab(self.geometry())
+
+    def frame_point(self, x, y):
+        """The pixel of a Frame grabbed from this window that shows the logical point (x, y)."""
+        return math.floor(x * self.scale + 0.5), math.floor(y * self.scale + 0.5)
+
     def screenshot(self, path):
         """Saves the window's rectangle of the screen as a PNG and returns its path.
         Xvfb has no compositor: per-pixel alpha shows blended over black."""
@@ -432,6 +462,100 @@ class Window:
         self.display.run(["import", "-window", "root", "-crop", f"{frame.width}x{frame.height}+{frame.x}+{frame.y}",
                           "+repage", str(path)])
         return path
+
+
+# ------------------------------------------------------------------ screen pixels
+
+class Frame:
+    """Pixels grabbed from the screen: rows of RGB bytes, top row first."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def pixel(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise DriverError(f"({x}, {y}) lies outside a {self.width} x {self.height} frame")
+        at = (y * self.width + x) * 3
+        return tuple(self.rgb[at:at + 3])
+
+    def crop(self, x, y, width, height):
+        rows = [self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Frame(width, height, b"".join(rows))
+
+    def save_png(self, path):
+        """Writes the frame as an 8-bit RGB PNG and returns its path."""
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        stride = self.width * 3
+        raw = b"".join(b"\0" + self.rgb[row * stride:(row + 1) * stride] for row in range(self.height))
+        path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                         + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+        return path
+
+    def __eq__(self, other):
+        return isinstance(other, Frame) and (self.width, self.height, self.rgb) == (other.width, other.height, other.rgb)
+
+    def __hash__(self):
+        return hash((self.width, self.height, self.rgb))
+
+
+class _XImage(ctypes.Structure):
+    # The leading fields of Xlib's XImage, up to the colour masks.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class _XConnection:
+    """One Xlib connection to the display, for reading its pixels (XGetImage)."""
+
+    _ALL_PLANES = 0xFFFFFFFFFFFFFFFF
+    _Z_PIXMAP = 2
+
+    def __init__(self, name):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.lib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(name.encode())
+        if not self.display:
+            raise DriverError(f"cannot open the display {name}")
+        self.root = self.lib.XDefaultRootWindow(self.display)
+
+    def grab(self, rect):
+        image = self.lib.XGetImage(self.display, self.root, rect.x, rect.y, rect.width, rect.height,
+                                   self._ALL_PLANES, self._Z_PIXMAP)
+        if not image:
+            raise DriverError(f"cannot read the screen at {rect}")
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32 or (info.red_mask, info.green_mask, info.blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+                raise DriverError(f"unexpected pixel format: {info.bits_per_pixel} bits per pixel")
+            raw = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+        finally:
+            self.lib.XDestroyImage(image)
+        rows = []
+        for row in range(rect.height):
+            line = raw[row * info.bytes_per_line:row * info.bytes_per_line + rect.width * 4]
+            # Little-endian 32-bit pixels: B, G, R, unused.
+            rgb = bytearray(rect.width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(bytes(rgb))
+        return Frame(rect.width, rect.height, b"".join(rows))
+
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
 
 
 # ------------------------------------------------------------------ registry export files

@@ -2,8 +2,14 @@
 
 #include <shellapi.h>
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -35,6 +41,26 @@ int HighSigned(LPARAM value) {
 
 int ToLogical(int physical, float scale) {
     return FloatConvert::RoundToInt32(static_cast<float>(physical) / scale);
+}
+
+// The exception's kind and message on one line.
+std::string DescribeException(const std::exception& error) {
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                                &std::free);
+    std::string text = std::string(status == 0 && demangled ? demangled.get() : mangled) + ": " + error.what();
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+void ReportHandlerError(UINT msg, const char* text) {
+    std::printf("Window procedure error (message 0x%04X): %s\n", msg, text);
+    std::fflush(stdout);
 }
 
 struct AppIcon {
@@ -238,6 +264,23 @@ void BaseWindow::ProcessChar(int ch) {
 }
 
 LRESULT CALLBACK BaseWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The boundary of every handler and queued action. An exception must not
+    // unwind through the system's frames (whatever it did there is undefined,
+    // at best the process ends with no trace, mid-installation): it is written
+    // to standard output, and the message counts as handled with the result 0.
+    // That result never turns a close into the default destruction, and the
+    // window goes on taking messages.
+    try {
+        return HandleMessage(hwnd, msg, wParam, lParam);
+    } catch (const std::exception& error) {
+        ReportHandlerError(msg, DescribeException(error).c_str());
+    } catch (...) {
+        ReportHandlerError(msg, "unknown exception");
+    }
+    return 0;
+}
+
+LRESULT BaseWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // Looked up afresh for every message and held by a shared reference: a handler
     // may destroy the window (and so leave the map) before it returns.
     const std::shared_ptr<BaseWindow> window = FromHandle(hwnd);

@@ -53,6 +53,8 @@ public:
     void StartMouseTracking();
 
     static HICON hIcon();
+    // Never lets an exception out: one from a handler or a queued action is
+    // written to standard output and the message answered with 0.
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     // The live window for a handle, or null.
     static std::shared_ptr<BaseWindow> FromHandle(HWND hwnd);
@@ -79,6 +81,7 @@ protected:
     BaseWindow(int logicalWidth, int logicalHeight);
 
 private:
+    static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Rebuild(int logicalWidth, int logicalHeight);
     void PostRedraw();
     void ProcessChar(int ch);

@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <array>
+#include <utility>
 
 #include "ColorMatrixHelper.h"
 #include "Graphics.h"
@@ -12,7 +13,7 @@ namespace TavlenLauncher {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-Text::Text() {
+Text::Text() : text(std::make_shared<const std::wstring>()) {
     GpSolidFill* newBrush = nullptr;
     ThrowIfFailed(GdipCreateSolidFill(0xFFFFFFFF, &newBrush));
     brush.reset(newBrush);
@@ -22,6 +23,18 @@ Text::Text() {
     GpStringFormat* copy = nullptr;
     ThrowIfFailed(GdipCloneStringFormat(generic, &copy));
     stringFormat.reset(copy);
+}
+
+void Text::SetText(std::wstring value) {
+    auto replacement = std::make_shared<const std::wstring>(std::move(value));
+    std::lock_guard lock(textLock);
+    text.swap(replacement);
+    // The old string is released after the lock, by whoever holds it last.
+}
+
+std::wstring Text::GetText() const {
+    std::lock_guard lock(textLock);
+    return *text;
 }
 
 void Text::MatrixInvalid() {
@@ -36,7 +49,12 @@ void Text::Draw(Graphics& g) {
     const RectF layout(static_cast<REAL>(rect.X), static_cast<REAL>(rect.Y), static_cast<REAL>(rect.Width),
                        static_cast<REAL>(rect.Height));
     GpFont* drawFont = font != nullptr ? font : DefaultFont();
-    ThrowIfFailed(GdipDrawString(g.Get(), text.c_str(), static_cast<INT>(text.size()), drawFont, &layout,
+    std::shared_ptr<const std::wstring> shown;
+    {
+        std::lock_guard lock(textLock);
+        shown = text;
+    }
+    ThrowIfFailed(GdipDrawString(g.Get(), shown->c_str(), static_cast<INT>(shown->size()), drawFont, &layout,
                                  stringFormat.get(), brush.get()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "GdiPlus.h"
@@ -15,13 +17,23 @@ public:
     Gdiplus::GpFont* font = nullptr;
     UniqueGpSolidFill brush;
     UniqueGpStringFormat stringFormat;
-    std::wstring text;
+
+    // Any thread: a background task may replace a line (the installer's progress
+    // text) while the UI thread paints it. The text is one immutable string
+    // swapped as a whole, so a paint draws either the old or the new one.
+    void SetText(std::wstring value);
+    std::wstring GetText() const;
 
     void MatrixInvalid() override;
     void Draw(Graphics& g) override;
 
     // The stock DEFAULT_GUI_FONT as a drawing-library font, made once per process.
     static Gdiplus::GpFont* DefaultFont();
+
+private:
+    // Held only while the pointer is copied or replaced, never while drawing.
+    mutable std::mutex textLock;
+    std::shared_ptr<const std::wstring> text;
 };
 
 } // namespace TavlenLauncher

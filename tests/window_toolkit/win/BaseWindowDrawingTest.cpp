@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ColorMatrixHelper.h"
@@ -78,7 +81,7 @@ TEST(BaseWindowDrawing, ImagesTintsAndTheDisabledLookReachTheBackBuffer) {
 TEST(BaseWindowDrawing, TextIsDrawnInWhiteThroughBothMatrices) {
     auto window = TestWindow::Create(200, 60);
     Text* label = window->rootArea.NewChild(0, 0, 200, 60)->GetOrAddComponent<Text>();
-    label->text = L"WWWW MMMM";
+    label->SetText(L"WWWW MMMM");
     label->colorMatrix = ColorMatrixHelper::CreateColorMatrix(85, 65, 46, 1.0f);
     label->SetControlMatrix(GreyBlock());
     ARGB brushColour = 0;
@@ -96,6 +99,32 @@ TEST(BaseWindowDrawing, TextIsDrawnInWhiteThroughBothMatrices) {
         }
     }
     EXPECT_GT(opaque, 0); // the default GUI font drew something
+    window->DestroyWindow();
+}
+
+TEST(BaseWindowDrawing, TextReplacedFromAnotherThreadIsReadAndDrawnWhole) {
+    // A background task replaces a status line while the UI thread paints it:
+    // every read must see one of the values written, never a mixture or freed
+    // memory. The values differ in length and live on the heap, so a torn
+    // replacement would show.
+    auto window = TestWindow::Create(300, 40);
+    Text* label = window->rootArea.NewChild(0, 0, 300, 40)->GetOrAddComponent<Text>();
+    const std::wstring initial = L"安装中... ";
+    const std::wstring values[] = {initial + L" 6%" + std::wstring(40, L'.'), initial + L" 100%" + std::wstring(90, L'!')};
+    label->SetText(initial);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; !done; ++i) label->SetText(values[i % 2]);
+    });
+    int torn = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::wstring seen = label->GetText();
+        if (seen != initial && seen != values[0] && seen != values[1]) ++torn;
+        if (i % 10 == 0) label->Draw(*window->BufferGraphics());
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(torn, 0);
     window->DestroyWindow();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +202,64 @@ TEST(BaseWindowMessages, CloseAndDestroyGoThroughTheHooks) {
     EXPECT_FALSE(::IsWindow(f.window->Handle()));
     EXPECT_EQ(f.window->destroys, 1);
     EXPECT_EQ(BaseWindow::FromHandle(f.window->Handle()), nullptr);
+}
+
+// Fails every press with the exception it is given.
+class ThrowingButton : public Component, public IPointerClick {
+public:
+    std::function<void()> fail;
+    void OnPointDown(EventSystem&, int, int) override { fail(); }
+    void OnPointUp(EventSystem&, bool) override {}
+};
+
+TEST(BaseWindowMessages, AnExceptionInAHandlerIsWrittenOutAndTheMessageAnsweredAsHandled) {
+    Fixture f;
+    ThrowingButton* button = f.window->rootArea.NewChild(0, 200, 50, 50)->GetOrAddComponent<ThrowingButton>();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string expected;
+    } cases[] = {
+        {"library error", [] { throw std::runtime_error("pointer down failed"); },
+         "Window procedure error (message 0x0201): std::runtime_error: pointer down failed\n"},
+        {"line breaks kept on one line", [] { throw std::logic_error("two\nlines"); },
+         "Window procedure error (message 0x0201): std::logic_error: two lines\n"},
+        {"not a std::exception", [] { throw 42; }, "Window procedure error (message 0x0201): unknown exception\n"},
+    };
+    for (const Case& c : cases) {
+        button->fail = c.fail;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(f.Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 210)), 0) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.name;
+        f.Send(WM_LBUTTONUP, 0, Point(10, 210));
+    }
+    // The window goes on working: the next press reaches its target.
+    f.Send(WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 60));
+    f.Send(WM_LBUTTONUP, 0, Point(150, 60));
+    EXPECT_EQ(f.Take(), (Log{"down 150,60", "up in", "focus"}));
+
+    // A failing close hook: the default processing would destroy the window; it stays.
+    f.window->throwOnClose = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(f.Send(WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Window procedure error (message 0x0010): std::runtime_error: close hook failed\n");
+    EXPECT_TRUE(::IsWindow(f.window->Handle()));
+    f.window->throwOnClose = false;
+}
+
+TEST(BaseWindowLoom, AFailingActionDoesNotStrandTheActionsQueuedAfterIt) {
+    auto window = TestWindow::Create(50, 50);
+    std::vector<int> ran;
+    window->AddLoom([&] { ran.push_back(1); });
+    window->AddLoom([] { throw std::runtime_error("queued action failed"); });
+    window->AddLoom([&] { ran.push_back(3); });
+    testing::internal::CaptureStdout();
+    PumpPending();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Window procedure error (message 0x8001): std::runtime_error: queued action failed\n");
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    window->DestroyWindow();
 }
 
 TEST(BaseWindowMessages, HandlesOutsideTheMapGetFixedResults) {

@@ -93,7 +93,7 @@ struct ButtonWindow {
         image = imageArea->GetOrAddComponent<RawImage>();
         image->bitmap = picture.get();
         label = area->NewChild(130, 0, 170, 60)->GetOrAddComponent<Text>();
-        label->text = L"WWWW";
+        label->SetText(L"WWWW");
         label->colorMatrix = ColorMatrixHelper::CreateColorMatrix(85, 65, 46, 1.0f);
         label->MatrixInvalid();
         button = area->GetOrAddComponent<LauncherBtn>();

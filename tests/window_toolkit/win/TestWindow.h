@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     Win32Wrap::RECT ShadowMargin() const override { return margin; }
     bool OnClose(LRESULT& result) override {
         closes++;
+        if (throwOnClose) {
+            throw std::runtime_error("close hook failed");
+        }
         result = 7;
         return handleClose;
     }
@@ -57,6 +61,7 @@ public:
     // The transparent band around the visible panel, as window centring reads it.
     Win32Wrap::RECT margin{10, 10, 10, 10};
     bool handleClose = true;
+    bool throwOnClose = false;
     int closes = 0;
     int destroys = 0;
 };

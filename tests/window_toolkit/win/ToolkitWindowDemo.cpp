@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     RectangleArea* caption = panel->NewChild(0, 0, 360, 40);
     Flat(caption, 64, 70, 84, 1.0f);
     Text* title = caption->NewChild(AnchorPresets::StretchAll)->GetOrAddComponent<Text>();
-    title->text = L"Toolkit window";
+    title->SetText(L"Toolkit window");
     title->colorMatrix = ColorMatrixHelper::CreateColorMatrix(255, 220, 120, 1.0f);
     title->MatrixInvalid();
     UniqueGpBitmap board = Checkerboard(64, 8);

@@ -10,7 +10,7 @@ using namespace Gdiplus::DllExports;
 
 void LabelStyle::Apply(Text& label, const std::wstring& content, int fontSize, const std::string& fontName, int r,
                        int g, int b) {
-    label.text = content;
+    label.SetText(content);
     label.font = FontMgr::GetFont(fontSize, fontName);
     ThrowIfFailed(GdipSetStringFormatAlign(label.stringFormat.get(), StringAlignmentCenter));
     ThrowIfFailed(GdipSetStringFormatLineAlign(label.stringFormat.get(), StringAlignmentCenter));

@@ -121,10 +121,10 @@ void MessageBoxWindow::CreateAndShowWindowInternal(BaseWindow* owner, const std:
                                                    Action onConfirm, Action onCancel) {
     ownerHwnd = owner != nullptr ? owner->Handle() : nullptr;
     this->singleButton = singleButton;
-    titleText->text = title;
-    messageText->text = message;
-    confirmLabel->text = confirmText;
-    cancelLabel->text = cancelText;
+    titleText->SetText(title);
+    messageText->SetText(message);
+    confirmLabel->SetText(confirmText);
+    cancelLabel->SetText(cancelText);
     this->onConfirm = std::move(onConfirm);
     this->onCancel = std::move(onCancel);
 

@@ -31,7 +31,7 @@ namespace {
 
 void Label(RectangleArea& parent, int x, int y, int w, int h, const std::wstring& text) {
     Text* label = parent.NewChild(x, y, w, h)->GetOrAddComponent<Text>();
-    label->text = text;
+    label->SetText(text);
     label->colorMatrix = ColorMatrixHelper::CreateColorMatrix(230, 220, 200, 1.0f);
     label->MatrixInvalid();
 }

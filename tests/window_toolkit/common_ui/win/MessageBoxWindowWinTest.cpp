@@ -73,9 +73,9 @@ TEST(MessageBoxLayout, OneButtonStandsCentredTwoStandSideBySide) {
         EXPECT_EQ(box->cancelButton->Area()->Active(), !single) << name;
         EXPECT_EQ(box->confirmButton->Area()->Rect(), (IntRect{single ? 188 : 318, 206, 236, 64})) << name;
         EXPECT_EQ(box->cancelButton->Area()->Rect(), (IntRect{57, 206, 236, 64})) << name;
-        EXPECT_EQ(box->confirmLabel->text, L"确定") << name;
-        EXPECT_EQ(box->cancelLabel->text, single ? L"" : L"取消") << name;
-        EXPECT_EQ(box->messageText->text, L"是否退出安装？") << name;
+        EXPECT_EQ(box->confirmLabel->GetText(), L"确定") << name;
+        EXPECT_EQ(box->cancelLabel->GetText(), single ? L"" : L"取消") << name;
+        EXPECT_EQ(box->messageText->GetText(), L"是否退出安装？") << name;
         EXPECT_EQ(box->messageText->Area()->Rect(), (IntRect{57, 52, 504, 160})) << name;
         // Only the active buttons are Tab stops, left to right; the close button never.
         EXPECT_EQ(box->eventSystem.Focused(), nullptr) << name;

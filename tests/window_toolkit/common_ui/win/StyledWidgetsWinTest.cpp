@@ -83,7 +83,7 @@ TEST(StyledWidgets, ImageButtonsHangTheirImageLabelAndButtonOnOneArea) {
         Text* label = area->Child(0)->GetComponent<Text>();
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_EQ(area->Child(0)->Rect(), c.label) << c.name;
-        EXPECT_EQ(label->text, c.text) << c.name;
+        EXPECT_EQ(label->GetText(), c.text) << c.name;
         EXPECT_EQ(label->font, FontMgr::GetFont(c.fontSize, c.font)) << c.name;
         EXPECT_EQ(BrushColour(*label), c.tint) << c.name;
         Gdiplus::StringAlignment align{};

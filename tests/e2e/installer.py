@@ -1,0 +1,301 @@
+"""SkarnLauncher.exe under test: its window's points and pages, the message
+boxes it shows, and readers for what an installation leaves on the machine.
+
+Built on driver.py; Debian's python3 only. Points are logical pixels of the
+window, taken from its layout (the welcome, custom-panel, progress and finish
+pages), so they hold at any DPI through Window.click.
+
+    with Display() as display:
+        prefix = Prefix(path, display).create()
+        prefix.start_server()
+        reset_install_state(prefix)
+        run = InstallerRun(prefix, "build/win/installer/SkarnLauncher.exe")
+        run.agree()
+        run.expand()                          # the window becomes 588 high
+        run.set_path("C:\\Games\\", "中文")     # typed, then pasted
+        run.install()
+        frames, end = run.watch_installation()   # the progress page, frame by frame
+        run.open_now()
+        status = run.wait_exit()
+"""
+
+import json
+import os
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+from driver import DriverError, Window, _wait_for
+
+TITLE = "Skarn安装程序"
+WIDTH = 752
+COLLAPSED_HEIGHT = 458
+EXPANDED_HEIGHT = 588
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SkarnLauncher_PC"
+GRAPHICS_DRIVERS_KEY = r"HKLM\System\CurrentControlSet\Control\GraphicsDrivers"
+START_MENU_FOLDER = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Skarn"
+PUBLIC_DESKTOP = r"C:\users\Public\Desktop"
+DEFAULT_INSTALL_PATH = r"C:\Program Files\SkarnLauncher"
+PUBLISHER = "skarn-game.com"
+VERSION = "1.1.46.0"
+
+
+class Points:
+    """Logical points of the installer window: the middle of each control."""
+
+    # Welcome page.
+    INSTALL = (375, 330)             # "立即安装", 292 x 64 at (229, 298)
+    AGREEMENT = (68, 384)            # check box, 44 x 40 at (46, 364)
+    USER_AGREEMENT = (222, 384)      # link "用户协议" at (196, 374)
+    PRIVACY_POLICY = (298, 384)      # link "隐私协议" at (270, 374)
+    CUSTOM_INSTALL = (578, 386)      # the switch's image, 36 x 36 at (560, 368)
+    # Custom panel (at (0, 416) of the welcome page).
+    DESKTOP_SHORTCUT = (68, 438)     # check box, 44 x 40 at (46, 418)
+    PATH_FIELD = (300, 503)          # text field, 512 x 22 at (56, 492)
+    CHANGE = (646, 505)              # "更改", 120 x 44 at (586, 483)
+    # Finish page.
+    OPEN_NOW = (375, 372)            # "立即打开", 292 x 64 at (229, 340)
+    # Title strip.
+    MINIMISE = (667, 69)
+    CLOSE = (712, 69)
+
+
+class MessageBox:
+    """The product's message box, a window of its own titled with its title
+    ("提示", "错误", "路径过长无法启动")."""
+
+    CONFIRM_ALONE = (306, 238)       # the one button of a one-button box
+    CONFIRM = (436, 238)             # "确定" of a two-button box
+    CANCEL = (175, 238)              # "取消"
+    CLOSE = (577, 35)
+
+    def __init__(self, window):
+        self.window = window
+
+    @classmethod
+    def find(cls, display, title, scale=1.0, timeout=20):
+        return cls(Window.find(display, title, scale=scale, timeout=timeout))
+
+    def confirm(self, single_button=True):
+        self.window.click(*(self.CONFIRM_ALONE if single_button else self.CONFIRM))
+        self.window.wait_gone()
+
+    def cancel(self):
+        self.window.click(*self.CANCEL)
+        self.window.wait_gone()
+
+    def screenshot(self, path):
+        return self.window.screenshot(path)
+
+
+# ------------------------------------------------------------------ the running installer
+
+class InstallerRun:
+    """One SkarnLauncher.exe process in a prefix, with its window."""
+
+    # Points that tell the pages apart, and the progress bar's row.
+    _INSTALL_BUTTON_TOP = (300, 305)     # the install button's upper half: welcome page only
+    _OPEN_BUTTON_BOTTOM = (375, 392)     # the open button's lower half: finish page only
+    _BAR_ROW = 430                       # the middle row of the bar, 716 x 16 at (21, 422)
+    _BAR_LEFT, _BAR_RIGHT = 21, 737
+    _STATUS_TEXT = (40, 406, 200, 16)    # "安装中...  N%"
+
+    def __init__(self, prefix, program, cwd=None, log=None, extra_env=None, find_window=True):
+        """Starts the installer; cwd (a Unix folder) becomes its working directory."""
+        self.prefix = prefix
+        self.display = prefix.display
+        self.process = prefix.start(Path(program).resolve(), cwd=cwd, log=log, extra_env=extra_env)
+        self.window = None
+        if find_window:
+            try:
+                self.window = Window.find(self.display, TITLE, scale=prefix.scale)
+            except DriverError:
+                self.process.kill()
+                raise
+
+    # --- input
+
+    def click(self, point):
+        self.window.click(*point)
+
+    def agree(self):
+        self.click(Points.AGREEMENT)
+
+    def expand(self):
+        """Turns the custom-install switch; waits until the window has the new height."""
+        expanded = self.window.logical_size()[1] == EXPANDED_HEIGHT
+        self.click(Points.CUSTOM_INSTALL)
+        self.wait_height(COLLAPSED_HEIGHT if expanded else EXPANDED_HEIGHT)
+
+    def toggle_desktop_shortcut(self):
+        self.click(Points.DESKTOP_SHORTCUT)
+
+    def set_path(self, typed, pasted=""):
+        """Empties the path field (Ctrl+A, Delete), types the ASCII part, then
+        pastes the rest (Chinese cannot be typed through X)."""
+        self.click(Points.PATH_FIELD)
+        self.window.key("ctrl+a", "Delete")
+        if typed:
+            self.window.type_text(typed)
+        if pasted:
+            self.window.paste(pasted)
+
+    def install(self):
+        self.click(Points.INSTALL)
+
+    def open_now(self):
+        self.click(Points.OPEN_NOW)
+
+    # --- what the window shows
+
+    def grab(self):
+        return self.window.grab()
+
+    def page(self, frame=None):
+        """"welcome", "progress", "finish", or None while none can be told (a
+        frame between two pages)."""
+        frame = frame or self.grab()
+        def bright(point):
+            r, g, b = frame.pixel(*self.window.frame_point(*point))
+            return r > 150 and g > 110
+        if bright(self._INSTALL_BUTTON_TOP):
+            return "welcome"
+        if bright(self._OPEN_BUTTON_BOTTOM):
+            return "finish"
+        if frame.height >= self.window.frame_point(0, COLLAPSED_HEIGHT)[1] - 1 and self.bar_fill(frame) is not None:
+            return "progress"
+        return None
+
+    def bar_fill(self, frame):
+        """How many logical pixels of the progress bar's row are filled (the gold
+        part), or None when the row does not show the bar."""
+        filled = 0
+        track = 0
+        for x in range(self._BAR_LEFT + 4, self._BAR_RIGHT - 4):
+            fx, fy = self.window.frame_point(x, self._BAR_ROW)
+            if fy >= frame.height:
+                return None
+            r, g, b = frame.pixel(fx, fy)
+            if r > 120 and g > 80:
+                filled += 1
+            elif 55 <= r <= 90 and 45 <= g <= 75 and 25 <= b <= 50:
+                track += 1
+        return filled if filled + track >= (self._BAR_RIGHT - self._BAR_LEFT - 8) * 0.9 else None
+
+    def status_text(self, frame):
+        """The status line's pixels: equal frames show the same percentage."""
+        x, y, w, h = self._STATUS_TEXT
+        fx, fy = self.window.frame_point(x, y)
+        fw, fh = self.window.frame_point(w, h)
+        return frame.crop(fx, fy, fw, fh)
+
+    def wait_page(self, name, timeout=20):
+        return _wait_for(lambda: self.page() == name, timeout, f"the {name} page", interval=0.05)
+
+    def wait_height(self, logical_height, timeout=10):
+        _wait_for(lambda: self.window.logical_size()[1] == logical_height, timeout,
+                  f"the window to become {logical_height} high", interval=0.05)
+
+    def watch_installation(self, timeout=60, run_slice=0.004):
+        """Follows the installation from the install click to the finish page or
+        a message box (a failure): the process is stopped while each frame is
+        read and let run for run_slice seconds between frames, so that even a
+        small package shows its steps. Returns the frames of the progress page
+        in order, and how it ended: "finish" or "box"."""
+        pid = self.window.pid()
+        frames = []
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            os.kill(pid, signal.SIGSTOP)
+            try:
+                frame = self.grab()
+            finally:
+                os.kill(pid, signal.SIGCONT)
+            page = self.page(frame)
+            if page == "progress":
+                frames.append(frame)
+            elif page == "finish":
+                return frames, "finish"
+            elif Window.find_all(self.display, "提示", self.window.scale):
+                # A box over the window (which it darkens): the failure box, or a
+                # refusal. Its button may lie where a page's button would.
+                return frames, "box"
+            if not self.process.running():
+                raise DriverError("the installer ended during the installation")
+            time.sleep(run_slice)
+        raise DriverError(f"neither the finish page nor a box {timeout} s after the install click")
+
+    # --- the end
+
+    def wait_exit(self, timeout=30):
+        return self.process.wait(timeout)
+
+    def kill(self):
+        self.process.kill()
+
+
+# ------------------------------------------------------------------ what an installation leaves
+
+def reset_install_state(prefix, *install_paths):
+    """Takes back everything an installation writes, so that the next run starts
+    as on a machine that never had the launcher: the install folders (Windows
+    paths; the default one always), the uninstall entry, "TdrDelay", the
+    Start-menu folder and the desktop link. The prefix's server must be running."""
+    for path in (DEFAULT_INSTALL_PATH, *install_paths):
+        _remove(prefix.unix_path(path))
+    _remove(prefix.unix_path(START_MENU_FOLDER))
+    _remove(prefix.unix_path(PUBLIC_DESKTOP + r"\Skarn.lnk"))
+    prefix.wine("reg", "delete", UNINSTALL_KEY, "/f")
+    prefix.wine("reg", "delete", GRAPHICS_DRIVERS_KEY, "/v", "TdrDelay", "/f")
+    if prefix.registry_values(UNINSTALL_KEY) is not None:
+        raise DriverError(f"could not remove {UNINSTALL_KEY}")
+
+
+def _remove(path):
+    path = Path(path)
+    if path.is_symlink() or path.is_file():
+        path.chmod(0o644)
+        path.unlink()
+    elif path.is_dir():
+        for child in path.rglob("*"):
+            if not child.is_symlink():
+                child.chmod(0o755 if child.is_dir() else 0o644)
+        subprocess.run(["rm", "-rf", str(path)], check=True)
+
+
+def files_below(folder):
+    """Every file below a Unix folder: {path relative to it with "/": bytes}."""
+    folder = Path(folder)
+    return {entry.relative_to(folder).as_posix(): entry.read_bytes()
+            for entry in sorted(folder.rglob("*")) if entry.is_file()}
+
+
+def decode_install_config(skarn_pack, path):
+    """The JSON document of an "installConfig.ini", decrypted by the host's skarn-pack."""
+    result = subprocess.run([str(skarn_pack), "config-decode", str(path)], capture_output=True, check=True)
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+def launch_record(folder):
+    """What the stand-in launcher wrote down when it started ("launched.txt"
+    beside it): {"commandLine", "workingDirectory", "complusVersionSet",
+    "complusVersion"}, or None when it has not started."""
+    path = Path(folder) / "launched.txt"
+    if not path.exists():
+        return None
+    return dict(line.split("=", 1) for line in path.read_text(encoding="utf-8").splitlines())
+
+
+def wait_launch_record(folder, timeout=20):
+    return _wait_for(lambda: launch_record(folder), timeout, f"launched.txt in {folder}", interval=0.1)
+
+
+def link_points_to(link, target):
+    """A shell link (.lnk) names target: as the link's local path, which is
+    stored in the ANSI code page (UTF-8 for this program), or as UTF-16."""
+    data = Path(link).read_bytes()
+    return data[:4] == b"L\0\0\0" and (target.encode("utf-8") + b"\0" in data
+                                       or target.encode("utf-16-le") + b"\0\0" in data)
+

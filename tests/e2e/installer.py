@@ -65,6 +65,7 @@ class Points:
     # Title strip.
     MINIMISE = (667, 69)
     CLOSE = (712, 69)
+    CLOSE_AREA = (697, 54, 30, 30)   # the close button, which shows its look there
 
 
 class MessageBox:
@@ -272,12 +273,15 @@ class InstallerRun:
         _wait_for(lambda: self.window.logical_size()[1] == logical_height, timeout,
                   f"the window to become {logical_height} high", interval=0.05)
 
-    def watch_installation(self, timeout=60, run_slice=0.004):
+    def watch_installation(self, timeout=60, run_slice=0.004, on_progress=None):
         """Follows the installation from the install click to the finish page or
         a message box (a failure): the process is stopped while each frame is
         read and let run for run_slice seconds between frames, so that even a
-        small package shows its steps. Returns the frames of the progress page
-        in order, and how it ended: "finish" or "box"."""
+        small package shows its steps. on_progress(frame), if given, is called
+        with each frame of the progress page while the process is still
+        stopped: input it sends waits in the X server until the process runs
+        again. Returns the frames of the progress page in order, and how it
+        ended: "finish" or "box"."""
         pid = self.window.pid()
         frames = []
         deadline = time.monotonic() + timeout
@@ -285,14 +289,16 @@ class InstallerRun:
             os.kill(pid, signal.SIGSTOP)
             try:
                 frame = self.grab()
+                page = self.page(frame)
+                if page == "progress":
+                    frames.append(frame)
+                    if on_progress:
+                        on_progress(frame)
             finally:
                 os.kill(pid, signal.SIGCONT)
-            page = self.page(frame)
-            if page == "progress":
-                frames.append(frame)
-            elif page == "finish":
+            if page == "finish":
                 return frames, "finish"
-            elif Window.find_all(self.display, "提示", self.window.scale):
+            if page != "progress" and Window.find_all(self.display, "提示", self.window.scale):
                 # A box over the window (which it darkens): the failure box, or a
                 # refusal. Its button may lie where a page's button would.
                 return frames, "box"

@@ -66,11 +66,11 @@ class InstallerCase(unittest.TestCase):
     def prepare_prefix(self):
         """Changes the prefix while its server is down (drive letters, say)."""
 
-    def start_installer(self, log_name, extra_env=None, find_window=True):
+    def start_installer(self, log_name, extra_env=None, find_window=True, program=None):
         log = self.artifacts / log_name
         log.unlink(missing_ok=True)
-        run = InstallerRun(self.prefix, options.installer, cwd=self.working_directory, log=log, extra_env=extra_env,
-                           find_window=find_window)
+        run = InstallerRun(self.prefix, program or options.installer, cwd=self.working_directory, log=log,
+                           extra_env=extra_env, find_window=find_window)
         self.addCleanup(run.kill)
         return run
 
@@ -134,9 +134,9 @@ class InstallerCase(unittest.TestCase):
         changed = sorted(path for path in set(before.files) & set(after.files) if before.files[path] != after.files[path])
         self.assertEqual((added, removed, changed), ([], [], []), f"{what}: files added, removed or changed")
 
-    def check_installed_files(self, install_dir, with_launch_record):
+    def check_installed_files(self, install_dir, with_launch_record, stage=None):
         installed = files_below(install_dir)
-        expected = files_below(options.stage)
+        expected = files_below(stage or options.stage)
         expected["uninst.exe"] = Path(options.uninst).read_bytes()
         config = installed.pop("installConfig.ini", None)
         self.assertIsNotNone(config, "no installConfig.ini")
@@ -179,9 +179,10 @@ class InstallerCase(unittest.TestCase):
         if desktop:
             self.assertTrue(link_points_to(desktop_link, install_path + "\\Skarn.exe"))
 
-    def check_installation(self, install_path, desktop=True, with_launch_record=False):
-        """Everything a finished installation to install_path leaves."""
-        self.check_installed_files(self.prefix.unix_path(install_path), with_launch_record)
+    def check_installation(self, install_path, desktop=True, with_launch_record=False, stage=None):
+        """Everything a finished installation to install_path leaves (the files
+        of the stage folder the package was made from)."""
+        self.check_installed_files(self.prefix.unix_path(install_path), with_launch_record, stage)
         self.check_shortcuts(install_path, desktop)
         return self.check_registry(install_path)
 
@@ -212,7 +213,7 @@ def main(doc):
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     for name in ("--installer", "--stage", "--uninst", "--skarn-pack", "--prefixes", "--artifacts"):
         parser.add_argument(name, required=True)
-    for name in ("--box-reference", "--holder", "--taskbar-recorder"):
+    for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage"):
         parser.add_argument(name)
     options, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])

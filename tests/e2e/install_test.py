@@ -6,9 +6,11 @@ WholeInstallationTest: the first run ticks the agreement, opens the custom
 panel, unticks the desktop shortcut, empties the path field, types a path and
 pastes a Chinese folder name, installs, follows the progress page and presses
 "立即打开". The second run installs to the folder it proposes (the first run's,
-read back from the uninstall entry) with the desktop shortcut kept: first over
-a read-only "installConfig.ini", which fails with the failure box, then again
-once the file is writable, and closes the finish page with its close button.
+read back from the uninstall entry) with the desktop shortcut kept: first with
+a folder where "installConfig.ini" belongs (the file cannot be made; a
+read-only file would do on Windows, but Wine running as root writes it), which
+fails with the failure box, then again once the folder is gone, and closes the
+finish page with its close button.
 After each run: every package file, "uninst.exe", the decrypted
 "installConfig.ini", the uninstall entry, "TdrDelay", the shortcuts, the
 launcher's start and the exit status. Screenshots of every page go to the

@@ -199,7 +199,14 @@ class InstallerRun:
     def set_path(self, typed, pasted=""):
         """Empties the path field (Ctrl+A, Delete), types the ASCII part, then
         pastes the rest (Chinese cannot be typed through X)."""
+        field = self.window.crop(self.grab(), *Points.PATH_BOX_AREA)
         self.click(Points.PATH_FIELD)
+        # Wine hands keys to the window once it has taken the click and become
+        # active; keys sent before are lost. The field's caret (or its blink,
+        # when it had the focus already) tells that the click was taken, which
+        # at a high scale, with its slower frames, is not at once.
+        _wait_for(lambda: self.window.crop(self.grab(), *Points.PATH_BOX_AREA) != field, 10,
+                  "the path field to take the click", interval=0.05)
         self.window.key("ctrl+a", "Delete")
         if typed:
             self.window.type_text(typed)

@@ -18,7 +18,8 @@ The free space is real: the test runs in a user and mount namespace of its own
 (unshare), where it mounts two tmpfs file systems, 8 MiB and 64 MiB, and maps
 them into the prefix as the drives S: and T:; Wine reports their free space
 through GetDiskFreeSpaceExW. The installation needs the package, the
-uninstaller and 10 MiB more.
+uninstaller and 10 MiB more. Where no mount namespace can be had, the test says
+so, leaves out the free-space refusal and installs the long path on C:.
 
 FolderDialogTest: "更改" opens the system folder dialog with the installer
 window disabled; cancelling it leaves the path as it was; choosing the drive
@@ -34,6 +35,7 @@ Usage: refusals_test.py --installer SkarnLauncher.exe --stage DIR --uninst unins
 import os
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -64,7 +66,7 @@ REFUSALS = [
     ("no-space", "S:\\SkarnLauncher", "", NO_SPACE),
 ]
 # 103 characters, all ASCII: over 70 characters but not over 140 bytes.
-LONG_PATH = "T:\\" + "\\".join(["a-folder-with-a-rather-long-name"] * 3) + "\\SkarnLauncher"
+LONG_PATH_TAIL = ":\\" + "\\".join(["a-folder-with-a-rather-long-name"] * 3) + "\\SkarnLauncher"
 
 SMALL_DRIVE, LARGE_DRIVE = ("s:", 8), ("t:", 64)   # letter, MiB
 
@@ -75,6 +77,8 @@ class DrivesCase(InstallerCase):
 
     def prepare_prefix(self):
         self.drives = {}
+        if not have_own_mounts():
+            return
         for letter, mebibytes in (SMALL_DRIVE, LARGE_DRIVE):
             folder = self.prefix.path / f"drive-{letter[0]}"
             folder.mkdir(exist_ok=True)
@@ -108,13 +112,16 @@ class InstallButtonRefusalsTest(DrivesCase):
         run.agree()
 
         for name, typed, pasted, box in REFUSALS:
+            if name == "no-space" and not self.drives:
+                continue
             run.set_path(typed, pasted)
             frame = self.refuse(run, name, box, before)
             if name == "no-space":
                 self.assertTrue(run.path_line_red(frame), "the path line does not show the lack of space")
 
         # Over 70 characters but within 140 bytes, on a drive with room: it installs.
-        run.set_path(LONG_PATH)
+        long_path = ("T" if self.drives else "C") + LONG_PATH_TAIL
+        run.set_path(long_path)
         frame = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
         self.assertFalse(run.path_line_red(frame), "the path line finds fault with the long path on T:")
         run.install()
@@ -123,7 +130,7 @@ class InstallButtonRefusalsTest(DrivesCase):
         run.wait_page("finish")
         run.click(Points.CLOSE)
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
-        self.check_installation(LONG_PATH, desktop=True)
+        self.check_installation(long_path, desktop=True)
 
     def refuse(self, run, name, box, before):
         """Presses the install button, which must show the box; after "确定"
@@ -201,13 +208,29 @@ class FolderDialogTest(DrivesCase):
         return dialog
 
 
+def have_own_mounts():
+    return os.environ.get("SKARN_E2E_OWN_NAMESPACE") == "1"
+
+
 def enter_own_mount_namespace():
     """Runs this script again in a user and mount namespace of its own, where
-    it may mount file systems that nobody else sees and that end with it."""
-    if os.environ.get("SKARN_E2E_OWN_NAMESPACE") == "1":
+    it may mount file systems that nobody else sees and that end with it. A
+    machine that grants none (a container without the capability, user
+    namespaces switched off) runs the script as it is, without the drives."""
+    if "SKARN_E2E_OWN_NAMESPACE" in os.environ:
         return
-    os.environ["SKARN_E2E_OWN_NAMESPACE"] = "1"
-    os.execvp("unshare", ["unshare", "--user", "--map-root-user", "--mount", sys.executable, *sys.argv])
+    with tempfile.TemporaryDirectory() as folder:
+        def grants(unshare):
+            probe = [*unshare, "mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder]
+            return subprocess.run(probe, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        unshare = next((command for command in (["unshare", "--user", "--map-root-user", "--mount"],
+                                                ["unshare", "--mount"]) if grants(command)), None)
+    if unshare:
+        os.environ["SKARN_E2E_OWN_NAMESPACE"] = "1"
+        os.execvp(unshare[0], [*unshare, sys.executable, *sys.argv])
+    os.environ["SKARN_E2E_OWN_NAMESPACE"] = "0"
+    print("refusals_test: this machine grants no mount namespace (unshare failed), so there are no small "
+          "drives: the free-space refusal is left out and the long path installs on C:", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -419,15 +419,24 @@ class Window:
             raise DriverError(f"({x}, {y}) lies outside the window {self.title!r} ({self.logical_size()} logical)")
         return frame.x + px, frame.y + py
 
-    def move_to(self, x, y):
+    def _move_arguments(self, x, y):
+        # "mousemove --sync" waits for the pointer to move, which it never does
+        # when it is there already (xdotool then gives up after 15 s).
         sx, sy = self.screen_point(x, y)
-        self.display.run(["xdotool", "mousemove", "--sync", str(sx), str(sy)])
+        here = dict(field.split(":", 1) for field in self.display.run(["xdotool", "getmouselocation"]).split())
+        if (int(here["x"]), int(here["y"])) == (sx, sy):
+            return []
+        return ["mousemove", "--sync", str(sx), str(sy)]
+
+    def move_to(self, x, y):
+        arguments = self._move_arguments(x, y)
+        if arguments:
+            self.display.run(["xdotool", *arguments])
 
     def click(self, x, y, button=1):
         """Moves the pointer to the logical point and clicks there. Wine passes keys
         to a window only once it is active, which a click makes it."""
-        sx, sy = self.screen_point(x, y)
-        self.display.run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "click", str(button)])
+        self.display.run(["xdotool", *self._move_arguments(x, y), "click", str(button)])
 
     def key(self, *keys):
         """Presses keys or chords in xdotool's names: "Return", "Tab", "ctrl+v", "alt+F4"."""
@@ -449,9 +458,32 @@ class Window:
         """The window's rectangle of the screen as a Frame (see Display.grab)."""
         return self.display.grab(self.geometry())
 
+    def wait_still(self, timeout=10, interval=0.1, region=None):
+        """The window's pixels once they have stopped changing: two grabs in a row,
+        interval seconds apart, equal and at the same place (only the logical
+        rectangle `region` of them, when given: a blinking caret elsewhere does
+        not count). A window that has just come up may still be moving to its
+        place or drawing its first frame; one that takes input may still be
+        working through it."""
+        last = [None, None]
+        def still():
+            geometry = self.geometry()
+            frame = self.display.grab(geometry)
+            part = self.crop(frame, *region) if region else frame
+            settled = last[0] == geometry and last[1] == part
+            last[0], last[1] = geometry, part
+            return frame if settled else None
+        return _wait_for(still, timeout, f"the window {self.title!r} to stop changing", interval=interval)
+
     def frame_point(self, x, y):
         """The pixel of a Frame grabbed from this window that shows the logical point (x, y)."""
         return math.floor(x * self.scale + 0.5), math.floor(y * self.scale + 0.5)
+
+    def crop(self, frame, x, y, width, height):
+        """The part of a Frame grabbed from this window that shows a logical rectangle."""
+        left, top = self.frame_point(x, y)
+        right, bottom = self.frame_point(x + width, y + height)
+        return frame.crop(left, top, right - left, bottom - top)
 
     def screenshot(self, path):
         """Saves the window's rectangle of the screen as a PNG and returns its path.

@@ -20,6 +20,7 @@ pages), so they hold at any DPI through Window.click.
 """
 
 import json
+import math
 import os
 import signal
 import subprocess
@@ -55,21 +56,31 @@ class Points:
     DESKTOP_SHORTCUT = (68, 438)     # check box, 44 x 40 at (46, 418)
     PATH_FIELD = (300, 503)          # text field, 512 x 22 at (56, 492)
     CHANGE = (646, 505)              # "更改", 120 x 44 at (586, 483)
+    # Areas (x, y, width, height) whose pixels tests compare.
+    AGREEMENT_AREA = (46, 364, 44, 40)
+    PATH_BOX_AREA = (50, 488, 524, 30)
+    PATH_LINE_AREA = (50, 526, 500, 30)   # the verdict or the space line under the field
     # Finish page.
     OPEN_NOW = (375, 372)            # "立即打开", 292 x 64 at (229, 340)
     # Title strip.
     MINIMISE = (667, 69)
     CLOSE = (712, 69)
+    CLOSE_AREA = (697, 54, 30, 30)   # the close button, which shows its look there
 
 
 class MessageBox:
     """The product's message box, a window of its own titled with its title
     ("提示", "错误", "路径过长无法启动")."""
 
+    WIDTH, HEIGHT = 648, 340         # logical, margins included
     CONFIRM_ALONE = (306, 238)       # the one button of a one-button box
     CONFIRM = (436, 238)             # "确定" of a two-button box
     CANCEL = (175, 238)              # "取消"
     CLOSE = (577, 35)
+    # The drawn title and message: the panel above the buttons, left of the
+    # close button, so that neither a hover look nor what lies behind the box
+    # (its margins are transparent) shows in it.
+    TEXTS = (20, 20, 535, 184)
 
     def __init__(self, window):
         self.window = window
@@ -77,6 +88,10 @@ class MessageBox:
     @classmethod
     def find(cls, display, title, scale=1.0, timeout=20):
         return cls(Window.find(display, title, scale=scale, timeout=timeout))
+
+    def texts(self):
+        """The pixels of the drawn title and message, once the box stands still."""
+        return self.window.crop(self.window.wait_still(), *self.TEXTS)
 
     def confirm(self, single_button=True):
         self.window.click(*(self.CONFIRM_ALONE if single_button else self.CONFIRM))
@@ -88,6 +103,55 @@ class MessageBox:
 
     def screenshot(self, path):
         return self.window.screenshot(path)
+
+
+class BoxReferences:
+    """Message-box texts as the product's own box draws them in a prefix
+    (win/BoxReference.cpp): a box of the program under test shows a text exactly
+    when its pixels equal the reference's, drawn by the same code with the same
+    faces at the same DPI."""
+
+    def __init__(self, prefix, program, scratch):
+        self.prefix = prefix
+        self.program = Path(program).resolve()
+        self.scratch = Path(scratch)
+        self._texts = {}
+
+    def render(self, boxes):
+        """boxes: (title, message, single_button) triples, shown all at once."""
+        boxes = [box for box in dict.fromkeys(boxes) if box not in self._texts]
+        display, scale = self.prefix.display, self.prefix.scale
+        per_screen = ((display.width // math.ceil(MessageBox.WIDTH * scale))
+                      * (display.height // math.ceil(MessageBox.HEIGHT * scale)))
+        if per_screen == 0:
+            raise DriverError("the screen is too small for a message box")
+        for first in range(0, len(boxes), per_screen):
+            self._render_screenful(boxes[first:first + per_screen])
+
+    def _render_screenful(self, boxes):
+        self.scratch.mkdir(parents=True, exist_ok=True)
+        listing = self.scratch / "boxes.txt"
+        listing.write_text("".join(f"{title}\t{1 if single else 2}\t{_escape(message)}\n"
+                                   for title, message, single in boxes), encoding="utf-8")
+        process = self.prefix.start(self.program, [self.prefix.windows_path(listing)])
+        try:
+            for number, box in enumerate(boxes, 1):
+                try:
+                    window = Window.find(self.prefix.display, f"BoxReference {number}", self.prefix.scale)
+                    self._texts[box] = MessageBox(window).texts()
+                except DriverError:
+                    if not process.running():
+                        raise DriverError(f"BoxReference ended with {process.wait()}") from None
+                    raise
+        finally:
+            process.kill()
+
+    def texts(self, title, message, single_button=True):
+        return self._texts[(title, message, single_button)]
+
+
+def _escape(message):
+    return message.replace("\\", "\\\\").replace("\n", "\\n")
 
 
 # ------------------------------------------------------------------ the running installer
@@ -135,7 +199,14 @@ class InstallerRun:
     def set_path(self, typed, pasted=""):
         """Empties the path field (Ctrl+A, Delete), types the ASCII part, then
         pastes the rest (Chinese cannot be typed through X)."""
+        field = self.window.crop(self.grab(), *Points.PATH_BOX_AREA)
         self.click(Points.PATH_FIELD)
+        # Wine hands keys to the window once it has taken the click and become
+        # active; keys sent before are lost. The field's caret (or its blink,
+        # when it had the focus already) tells that the click was taken, which
+        # at a high scale, with its slower frames, is not at once.
+        _wait_for(lambda: self.window.crop(self.grab(), *Points.PATH_BOX_AREA) != field, 10,
+                  "the path field to take the click", interval=0.05)
         self.window.key("ctrl+a", "Delete")
         if typed:
             self.window.type_text(typed)
@@ -184,6 +255,17 @@ class InstallerRun:
                 track += 1
         return filled if filled + track >= (self._BAR_RIGHT - self._BAR_LEFT - 8) * 0.9 else None
 
+    def path_line_red(self, frame):
+        """Whether the line under the path field is drawn in red (a problem)
+        rather than grey; it must show some text either way."""
+        line = self.window.crop(frame, *Points.PATH_LINE_AREA)
+        pixels = [line.pixel(x, y) for y in range(line.height) for x in range(line.width)]
+        red = sum(1 for r, g, b in pixels if r > 150 and g < 80 and b < 80)
+        grey = sum(1 for r, g, b in pixels if r > 100 and abs(r - g) < 20 and abs(g - b) < 20)
+        if red + grey == 0:
+            raise DriverError("the path line shows nothing")
+        return red > grey
+
     def status_text(self, frame):
         """The status line's pixels: equal frames show the same percentage."""
         x, y, w, h = self._STATUS_TEXT
@@ -198,12 +280,15 @@ class InstallerRun:
         _wait_for(lambda: self.window.logical_size()[1] == logical_height, timeout,
                   f"the window to become {logical_height} high", interval=0.05)
 
-    def watch_installation(self, timeout=60, run_slice=0.004):
+    def watch_installation(self, timeout=60, run_slice=0.004, on_progress=None):
         """Follows the installation from the install click to the finish page or
         a message box (a failure): the process is stopped while each frame is
         read and let run for run_slice seconds between frames, so that even a
-        small package shows its steps. Returns the frames of the progress page
-        in order, and how it ended: "finish" or "box"."""
+        small package shows its steps. on_progress(frame), if given, is called
+        with each frame of the progress page while the process is still
+        stopped: input it sends waits in the X server until the process runs
+        again. Returns the frames of the progress page in order, and how it
+        ended: "finish" or "box"."""
         pid = self.window.pid()
         frames = []
         deadline = time.monotonic() + timeout
@@ -211,14 +296,16 @@ class InstallerRun:
             os.kill(pid, signal.SIGSTOP)
             try:
                 frame = self.grab()
+                page = self.page(frame)
+                if page == "progress":
+                    frames.append(frame)
+                    if on_progress:
+                        on_progress(frame)
             finally:
                 os.kill(pid, signal.SIGCONT)
-            page = self.page(frame)
-            if page == "progress":
-                frames.append(frame)
-            elif page == "finish":
+            if page == "finish":
                 return frames, "finish"
-            elif Window.find_all(self.display, "提示", self.window.scale):
+            if page != "progress" and Window.find_all(self.display, "提示", self.window.scale):
                 # A box over the window (which it darkens): the failure box, or a
                 # refusal. Its button may lie where a page's button would.
                 return frames, "box"

@@ -1,11 +1,15 @@
-// Holds a named object for the MutexHelper tests, in a process of its own, until
-// it is ended:
+// Holds a named object for the MutexHelper tests and the end-to-end tests, in a
+// process of its own, until it is ended:
 //   mutex NAME READY              holds the mutex NAME
 //   pipe-ignore NAME READY FILE   serves the pipe NAME, never closes on a command,
 //                                 and writes each client's bytes to FILE
 //   pipe-busy NAME READY          serves the pipe NAME with one instance, kept
 //                                 busy by a client of its own
-// READY names an event the holder sets once the object stands.
+//   file PATH READY               holds the file PATH (made if missing) open for
+//                                 writing and shares it with nobody
+// READY names an event the holder sets once the object stands or, when it is a
+// path (it holds a backslash, which no event name of ours does), a file the
+// holder creates then: a caller outside the prefix's programs waits for that.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -15,6 +19,11 @@
 namespace {
 
 void SignalReady(const wchar_t* name) {
+    if (std::wstring(name).find(L'\\') != std::wstring::npos) {
+        const HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        return;
+    }
     if (const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, name)) {
         SetEvent(ready);
         CloseHandle(ready);
@@ -81,6 +90,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring mode = arguments[1];
     if (mode == L"mutex") {
         if (!CreateMutexW(nullptr, FALSE, arguments[2])) return 1;
+        SignalReady(arguments[3]);
+        Sleep(INFINITE);
+    }
+    if (mode == L"file") {
+        const HANDLE file = CreateFileW(arguments[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
         SignalReady(arguments[3]);
         Sleep(INFINITE);
     }

@@ -1,0 +1,219 @@
+"""The frame of the end-to-end scenarios on SkarnLauncher.exe.
+
+Each test class names a prefix of its own (bare: no font substitutes; at the
+DPI it asks for) and every test gets a private X display, so that classes run
+side by side as separate ctest entries: the install mutex, the launcher's pipe
+and the uninstaller's mutex are objects of a prefix's server and never meet
+those of another prefix. The checks of what an installation leaves (files,
+configuration, registry, shortcuts), of what a refusal must leave as it was,
+and of the texts of message boxes are here for every scenario.
+
+    class SomeTest(InstallerCase):
+        PREFIX = "some-96"
+        ARTIFACTS = "some"
+        def test_it(self):
+            run = self.start_installer("it.log")
+            ...
+
+    if __name__ == "__main__":
+        main(__doc__)
+"""
+
+import argparse
+import base64
+import json
+import re
+import sys
+import time
+import unittest
+from pathlib import Path
+
+from driver import Display, Prefix, _wait_for
+from installer import (GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER, UNINSTALL_KEY, VERSION,
+                       BoxReferences, InstallerRun, MessageBox, decode_install_config, files_below,
+                       link_points_to, reset_install_state)
+
+INSTALL_CONFIG = Path(__file__).resolve().parents[2] / "resources" / "INSTCFG.json"
+
+# The command line, read by main().
+options = None
+
+
+class InstallerCase(unittest.TestCase):
+    PREFIX = None            # the prefix's folder under --prefixes
+    LOG_PIXELS = 96
+    ARTIFACTS = ""           # a folder under --artifacts for this class's screenshots and logs
+    INSTALL_PATHS = ()       # Windows paths taken back before each test besides the default folder
+    SCREEN = (1600, 1200)
+
+    def setUp(self):
+        self.display = Display(*self.SCREEN).start()
+        self.addCleanup(self.display.stop)
+        self.prefix = Prefix(Path(options.prefixes) / self.PREFIX, self.display, log_pixels=self.LOG_PIXELS).create()
+        # Whatever an earlier, interrupted run left running ends here.
+        self.prefix.stop_server()
+        self.prepare_prefix()
+        self.prefix.start_server()
+        self.addCleanup(self.prefix.stop_server)
+        reset_install_state(self.prefix, *self.INSTALL_PATHS)
+        self.artifacts = Path(options.artifacts) / self.ARTIFACTS
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        # The installer's working directory, which the launcher must inherit.
+        self.working_directory = Path(options.prefixes) / "工作目录"
+        self.working_directory.mkdir(parents=True, exist_ok=True)
+        self._references = None
+
+    def prepare_prefix(self):
+        """Changes the prefix while its server is down (drive letters, say)."""
+
+    def start_installer(self, log_name, extra_env=None, find_window=True, program=None):
+        log = self.artifacts / log_name
+        log.unlink(missing_ok=True)
+        run = InstallerRun(self.prefix, program or options.installer, cwd=self.working_directory, log=log,
+                           extra_env=extra_env, find_window=find_window)
+        self.addCleanup(run.kill)
+        return run
+
+    def start_holder(self, mode, name, *extra):
+        """PipeAndMutexHolder holding one object (see its source), returned once
+        the object stands; it ends with the test."""
+        ready = self.artifacts / f"holder-{mode}.ready"
+        ready.unlink(missing_ok=True)
+        holder = self.prefix.start(options.holder, [mode, name, self.prefix.windows_path(ready), *extra])
+        self.addCleanup(holder.kill)
+        _wait_for(lambda: ready.exists() or not holder.running(), 20, f"the {mode} holder")
+        self.assertTrue(holder.running(), f"the {mode} holder ended")
+        return holder
+
+    def screenshot(self, window, name):
+        """Saves the window's picture once it has taken in the input sent to it:
+        at a high DPI each frame takes a while, and keys queue up."""
+        return window.wait_still(interval=0.3).save_png(self.artifacts / name)
+
+    def settle(self):
+        # A click's repaint is posted, not drawn at once.
+        time.sleep(0.3)
+
+    # ------------------------------------------------------------------ message boxes
+
+    def render_boxes(self, *boxes):
+        """Draws the reference of each (title, message, single_button) box; do it
+        while no box of the program under test is up."""
+        if self._references is None:
+            self._references = BoxReferences(self.prefix, options.box_reference, self.artifacts / "box-reference")
+        self._references.render(boxes)
+
+    def expect_box(self, title, message, single_button=True, screenshot=None, scale=None):
+        """The box of that title, which must show exactly that message (checked
+        against its reference, drawn first with render_boxes)."""
+        box = MessageBox.find(self.display, title, self.prefix.scale if scale is None else scale)
+        self.assert_box_shows(box, title, message, single_button, screenshot)
+        return box
+
+    def assert_box_shows(self, box, title, message, single_button=True, screenshot=None):
+        shown = box.texts()
+        if screenshot:
+            box.screenshot(self.artifacts / screenshot)
+        wanted = self._references.texts(title, message, single_button)
+        if shown != wanted:
+            stem = Path(screenshot or "box").stem
+            shown.save_png(self.artifacts / f"{stem}-shown-texts.png")
+            wanted.save_png(self.artifacts / f"{stem}-wanted-texts.png")
+            self.fail(f"the box {title!r} does not show {message!r} (see {stem}-*-texts.png)")
+
+    # ------------------------------------------------------------------ what is on the machine
+
+    def machine_state(self, *folders):
+        return MachineState(self.prefix, *folders)
+
+    def assert_machine_unchanged(self, before, what):
+        after = MachineState(self.prefix, *before.folders)
+        self.assertEqual(after.registry, before.registry, f"{what}: the registry changed")
+        added = sorted(set(after.files) - set(before.files))
+        removed = sorted(set(before.files) - set(after.files))
+        changed = sorted(path for path in set(before.files) & set(after.files) if before.files[path] != after.files[path])
+        self.assertEqual((added, removed, changed), ([], [], []), f"{what}: files added, removed or changed")
+
+    def check_installed_files(self, install_dir, with_launch_record, stage=None):
+        installed = files_below(install_dir)
+        expected = files_below(stage or options.stage)
+        expected["uninst.exe"] = Path(options.uninst).read_bytes()
+        config = installed.pop("installConfig.ini", None)
+        self.assertIsNotNone(config, "no installConfig.ini")
+        self.assertEqual("launched.txt" in installed, with_launch_record)
+        installed.pop("launched.txt", None)
+        self.assertEqual(sorted(installed), sorted(expected))
+        for name, content in expected.items():
+            self.assertTrue(installed[name] == content, f"{name} differs from the packaged file")
+
+        document = decode_install_config(options.skarn_pack, Path(install_dir) / "installConfig.ini")
+        wanted = json.loads(INSTALL_CONFIG.read_text(encoding="utf-8"))
+        wanted["install"]["installExe"] = base64.b64encode(b"SkarnLauncher.exe").decode("ascii")
+        self.assertEqual(document, wanted)
+
+    def check_registry(self, install_path):
+        """The uninstall entry and "TdrDelay"; returns the entry's UninstallKey."""
+        entry = self.prefix.registry_values(UNINSTALL_KEY)
+        self.assertIsNotNone(entry, "no uninstall entry")
+        key = entry.pop("UninstallKey", "")
+        self.assertRegex(key, re.compile(r"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+        self.assertEqual(entry, {
+            "InstPath": install_path,
+            "DisplayName": "Skarn",
+            "UninstallString": install_path + "\\uninst.exe",
+            "DisplayIcon": install_path + "\\Skarn.exe",
+            "Publisher": PUBLISHER,
+            "DisplayVersion": VERSION,
+            "INTERNAL_VERSION": VERSION,
+        })
+        self.assertEqual(self.prefix.registry_value(GRAPHICS_DRIVERS_KEY, "TdrDelay"), 10)
+        return key
+
+    def check_shortcuts(self, install_path, desktop):
+        folder = self.prefix.unix_path(START_MENU_FOLDER)
+        self.assertEqual(sorted(entry.name for entry in folder.iterdir()), ["Skarn.lnk", "卸载Skarn.lnk"])
+        self.assertTrue(link_points_to(folder / "Skarn.lnk", install_path + "\\Skarn.exe"))
+        self.assertTrue(link_points_to(folder / "卸载Skarn.lnk", install_path + "\\uninst.exe"))
+        desktop_link = self.prefix.unix_path(PUBLIC_DESKTOP + "\\Skarn.lnk")
+        self.assertEqual(desktop_link.exists(), desktop)
+        if desktop:
+            self.assertTrue(link_points_to(desktop_link, install_path + "\\Skarn.exe"))
+
+    def check_installation(self, install_path, desktop=True, with_launch_record=False, stage=None):
+        """Everything a finished installation to install_path leaves (the files
+        of the stage folder the package was made from)."""
+        self.check_installed_files(self.prefix.unix_path(install_path), with_launch_record, stage)
+        self.check_shortcuts(install_path, desktop)
+        return self.check_registry(install_path)
+
+
+class MachineState:
+    """What a refused or failed attempt must leave as it was: every file and
+    folder of the prefix's drive C: and of the other Unix folders given (size and
+    modification time), the uninstall entry and "TdrDelay"."""
+
+    def __init__(self, prefix, *folders):
+        self.folders = folders
+        self.files = {}
+        for root in (prefix.unix_path("C:\\"), *map(Path, folders)):
+            for entry in root.rglob("*"):
+                if entry.is_symlink():
+                    continue
+                status = entry.stat()
+                self.files[str(entry)] = (entry.is_dir(), 0 if entry.is_dir() else status.st_size,
+                                          status.st_mtime_ns)
+        self.registry = (prefix.registry_values(UNINSTALL_KEY),
+                         prefix.registry_value(GRAPHICS_DRIVERS_KEY, "TdrDelay"))
+
+
+def main(doc):
+    """Reads the command line every scenario script takes and runs the tests
+    (unittest's own arguments, such as a class name, may follow)."""
+    global options
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    for name in ("--installer", "--stage", "--uninst", "--skarn-pack", "--prefixes", "--artifacts"):
+        parser.add_argument(name, required=True)
+    for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage"):
+        parser.add_argument(name)
+    options, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], "-v", *rest])

@@ -11,30 +11,19 @@
 #   bench/extract_bench.sh [RUNS]        (scratch space: $SKARN_BENCH_DIR or build/bench/scratch)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib/common.sh"
+source "$(dirname "$0")/bench_package.sh"
 cd "$SKARN_ROOT"
 
 runs=${1:-5}
 scratch=${SKARN_BENCH_DIR:-$SKARN_ROOT/build/bench/scratch}
-mkdir -p "$scratch"
-
-skarn_build bench >/dev/null
+skarn_bench_package "$scratch"
 pack=$SKARN_ROOT/build/bench/tools/skarn-pack/skarn-pack
-maker=$SKARN_ROOT/build/bench/bench/make-bench-payload
-
 package=$scratch/launcher.pkg
-if [[ ! -f $package ]]; then
-  skarn_log "generating the payload and the package (once)"
-  rm -rf "$scratch/payload"
-  "$maker" "$scratch/payload"
-  "$pack" launcher --level 3 "$scratch/payload" "$package"
-fi
-
-# The peer needs the frame alone and the entries' names and sizes: list them
-# from the payload the package was made of, in the package's order.
-frame=$scratch/frame.zst
 listing=$scratch/entries.txt
-if [[ ! -f $frame || ! -f $listing ]]; then
-  (cd "$scratch/payload" && find . -type f -printf '%P\t%s\n' | LC_ALL=C sort) >"$listing"
+
+# The peer needs the frame alone and the entries' names and sizes (the listing).
+frame=$scratch/frame.zst
+if [[ ! -f $frame ]]; then
   directory_size=$(/usr/bin/python3 - "$package" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read(1 << 20)

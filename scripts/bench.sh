@@ -2,7 +2,9 @@
 # Runs every benchmark and prints ratios against peers measured in the same run:
 # XXH3-128 and piecewise decompression (Google Benchmark, repetitions interleaved
 # at random so that load from elsewhere hits both sides alike), extraction of a
-# full-size package, and one toolkit frame under Wine.
+# full-size package, one toolkit frame and one keystroke under Wine, and the
+# installer under Wine: its install time with the full-size package, its
+# window's answer times meanwhile, and its welcome page's frame.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 cd "$SKARN_ROOT"
@@ -41,6 +43,8 @@ for ours, peer, title in pairs:
 PY
 
 # Extraction of a full-size package against zstd + xxhsum (and the Windows build
-# under Wine), then the toolkit's frame against plain drawing calls under Wine.
+# under Wine), then the toolkit's frame against plain drawing calls under Wine,
+# then the installer itself.
 SKARN_BENCH_WINE=1 bash "$SKARN_ROOT/bench/extract_bench.sh" "${SKARN_BENCH_RUNS:-5}"
 bash "$SKARN_ROOT/bench/toolkit_bench.sh"
+bash "$SKARN_ROOT/bench/installer_bench.sh" "${SKARN_BENCH_INSTALL_RUNS:-7}"

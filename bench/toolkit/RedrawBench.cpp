@@ -4,9 +4,7 @@
 // run. Prints ratios and frame times.
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "ColorMatrixHelper.h"
 #include "MessageBoxWindow.h"
@@ -51,129 +49,6 @@ void Build(BaseWindow& window, Scene& scene) {
     }
 }
 
-// The same frame with plain calls: one loop over the same drawables, then the same presentation.
-struct PlainFrame {
-    struct Item {
-        GpBitmap* bitmap = nullptr;
-        GpImageAttributes* attributes = nullptr;
-        std::optional<SourceRect> source;
-        std::wstring text;
-        GpFont* font = nullptr;
-        GpSolidFill* brush = nullptr;
-        GpStringFormat* format = nullptr;
-        IntRect rect;
-    };
-    std::vector<Item> items;
-
-    explicit PlainFrame(BaseWindow& window) {
-        std::vector<IGraphic*> graphics;
-        window.rootArea.GetComponentsInChildrenActiveOnly(graphics);
-        for (IGraphic* graphic : graphics) {
-            Item item;
-            item.rect = graphic->Area()->Rect();
-            if (auto* image = dynamic_cast<RawImage*>(graphic)) {
-                item.bitmap = image->bitmap != nullptr ? image->bitmap : RawImage::DefaultBitmap();
-                item.attributes = image->imageAttributes.get();
-                item.source = image->sourceRect;
-            } else if (auto* text = dynamic_cast<Text*>(graphic)) {
-                item.text = text->GetText();
-                item.font = text->font != nullptr ? text->font : Text::DefaultFont();
-                item.brush = text->brush.get();
-                item.format = text->stringFormat.get();
-            }
-            items.push_back(item);
-        }
-    }
-
-    void Draw(HWND hwnd, GpBitmap* buffer, GpGraphics* graphics) {
-        DrawOnly(graphics);
-        Present(hwnd, buffer);
-    }
-
-    void DrawOnly(GpGraphics* graphics) {
-        GdipGraphicsClear(graphics, 0x00FFFFFF);
-        for (const Item& item : items) {
-            if (item.bitmap != nullptr && item.source) {
-                GdipDrawImageRectRect(graphics, item.bitmap, static_cast<REAL>(item.rect.X),
-                                      static_cast<REAL>(item.rect.Y), static_cast<REAL>(item.rect.Width),
-                                      static_cast<REAL>(item.rect.Height), item.source->X, item.source->Y,
-                                      item.source->Width, item.source->Height, UnitPixel, item.attributes, nullptr,
-                                      nullptr);
-            } else if (item.bitmap != nullptr) {
-                UINT w = 0;
-                UINT h = 0;
-                GdipGetImageWidth(item.bitmap, &w);
-                GdipGetImageHeight(item.bitmap, &h);
-                GdipDrawImageRectRectI(graphics, item.bitmap, item.rect.X, item.rect.Y, item.rect.Width,
-                                       item.rect.Height, 0, 0, static_cast<INT>(w), static_cast<INT>(h), UnitPixel,
-                                       item.attributes, nullptr, nullptr);
-            } else {
-                const RectF layout(static_cast<REAL>(item.rect.X), static_cast<REAL>(item.rect.Y),
-                                   static_cast<REAL>(item.rect.Width), static_cast<REAL>(item.rect.Height));
-                GdipDrawString(graphics, item.text.c_str(), static_cast<INT>(item.text.size()), item.font, &layout,
-                               item.format, item.brush);
-            }
-        }
-    }
-};
-
-// Times the window's own redraw against the plain loop over the same drawables,
-// at the window's current scale, and prints the figures under the given name.
-void Compare(const char* what, BaseWindow& window) {
-    const float scale = window.DpiScale();
-    // The plain loop draws into its own buffer of the same size and transform.
-    const PlainCanvas canvas(window);
-    GpBitmap* plainBuffer = canvas.buffer.get();
-    GpGraphics* plainGraphics = canvas.graphics.get();
-    PlainFrame plain(window);
-
-    constexpr int kRounds = 25;
-    constexpr int kFramesPerRound = 10;
-    std::vector<double> toolkit;
-    std::vector<double> reference;
-    for (int warm = 0; warm < 3; ++warm) {
-        window.RedrawWindowContent();
-        plain.Draw(window.Handle(), plainBuffer, plainGraphics);
-    }
-    for (int round = 0; round < kRounds; ++round) {
-        double start = Now();
-        for (int i = 0; i < kFramesPerRound; ++i) {
-            window.RedrawWindowContent();
-        }
-        toolkit.push_back((Now() - start) / kFramesPerRound);
-        start = Now();
-        for (int i = 0; i < kFramesPerRound; ++i) {
-            plain.Draw(window.Handle(), plainBuffer, plainGraphics);
-        }
-        reference.push_back((Now() - start) / kFramesPerRound);
-    }
-    // Where the time goes: drawing alone, and presentation alone.
-    std::vector<double> drawing;
-    std::vector<double> presenting;
-    for (int round = 0; round < kRounds; ++round) {
-        double start = Now();
-        for (int i = 0; i < kFramesPerRound; ++i) {
-            plain.DrawOnly(plainGraphics);
-        }
-        drawing.push_back((Now() - start) / kFramesPerRound);
-        start = Now();
-        for (int i = 0; i < kFramesPerRound; ++i) {
-            Present(window.Handle(), plainBuffer);
-        }
-        presenting.push_back((Now() - start) / kFramesPerRound);
-    }
-    const double toolkitMs = Median(toolkit) * 1000.0;
-    const double plainMs = Median(reference) * 1000.0;
-    const double toolkitBestMs = Best(toolkit) * 1000.0;
-    const double plainBestMs = Best(reference) * 1000.0;
-    std::printf("%s, scale %.2f (%ux%u physical): RedrawWindowContent median %.3f ms (best %.3f), plain loop median "
-                "%.3f ms (best %.3f), ratio of medians %.3f, of bests %.3f\n",
-                what, scale, canvas.width, canvas.height, toolkitMs, toolkitBestMs, plainMs, plainBestMs,
-                toolkitMs / plainMs, toolkitBestMs / plainBestMs);
-    std::printf("           of the plain frame: drawing %.3f ms, presenting %.3f ms\n", Median(drawing) * 1000.0,
-                Median(presenting) * 1000.0);
-}
-
 void Measure(float scale) {
     Scene scene;
     auto window = std::make_shared<BenchWindow>(kClassName);
@@ -181,7 +56,7 @@ void Measure(float scale) {
     window->SetDpiScale(scale);
     Build(*window, scene);
     window->ShowWindow();
-    Compare("installer-sized window", *window);
+    CompareFrames("installer-sized window", *window);
     window->DestroyWindow();
 }
 
@@ -191,7 +66,7 @@ void MeasureMessageBox(float scale) {
     box->CreateAndShowWindowInternal(nullptr, L"提示", L"是否退出安装？", L"确定", L"取消", false, nullptr, nullptr);
     box->SetDpiScale(scale);
     box->RedrawWindowContent();
-    Compare("message box", *box);
+    CompareFrames("message box", *box);
     box->DestroyWindow();
 }
 

@@ -1,7 +1,9 @@
 #include "ToolkitBench.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "PlainFrame.h"
 #include "WinHandles.h"
 
 using namespace Gdiplus;
@@ -50,6 +52,66 @@ void Present(HWND hwnd, GpBitmap* buffer) {
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
+}
+
+FrameFigures CompareFrames(const char* what, BaseWindow& window) {
+    const float scale = window.DpiScale();
+    // The plain loop draws into its own buffer of the same size and transform.
+    const PlainCanvas canvas(window);
+    GpBitmap* plainBuffer = canvas.buffer.get();
+    GpGraphics* plainGraphics = canvas.graphics.get();
+    const PlainFrame plain(window);
+
+    constexpr int kRounds = 25;
+    constexpr int kFramesPerRound = 10;
+    std::vector<double> toolkit;
+    std::vector<double> reference;
+    for (int warm = 0; warm < 3; ++warm) {
+        window.RedrawWindowContent();
+        plain.Draw(window.Handle(), plainBuffer, plainGraphics);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            window.RedrawWindowContent();
+        }
+        toolkit.push_back((Now() - start) / kFramesPerRound);
+        start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            plain.Draw(window.Handle(), plainBuffer, plainGraphics);
+        }
+        reference.push_back((Now() - start) / kFramesPerRound);
+    }
+    // Where the time goes: drawing alone, and presentation alone.
+    std::vector<double> drawing;
+    std::vector<double> presenting;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            plain.DrawOnly(plainGraphics);
+        }
+        drawing.push_back((Now() - start) / kFramesPerRound);
+        start = Now();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            Present(window.Handle(), plainBuffer);
+        }
+        presenting.push_back((Now() - start) / kFramesPerRound);
+    }
+    FrameFigures figures;
+    figures.toolkitMedian = Median(toolkit) * 1000.0;
+    figures.toolkitBest = Best(toolkit) * 1000.0;
+    figures.plainMedian = Median(reference) * 1000.0;
+    figures.plainBest = Best(reference) * 1000.0;
+    figures.plainDrawing = Median(drawing) * 1000.0;
+    figures.plainPresenting = Median(presenting) * 1000.0;
+    std::printf("%s, scale %.2f (%ux%u physical, %zu drawables): RedrawWindowContent median %.3f ms (best %.3f), "
+                "plain loop median %.3f ms (best %.3f), ratio of medians %.3f, of bests %.3f\n",
+                what, scale, canvas.width, canvas.height, plain.ItemCount(), figures.toolkitMedian,
+                figures.toolkitBest, figures.plainMedian, figures.plainBest, figures.toolkitMedian / figures.plainMedian,
+                figures.toolkitBest / figures.plainBest);
+    std::printf("           of the plain frame: drawing %.3f ms, presenting %.3f ms\n", figures.plainDrawing,
+                figures.plainPresenting);
+    return figures;
 }
 
 double Now() {

@@ -3,7 +3,8 @@
 // What the toolkit benchmarks share: a window shaped like the installer's, a
 // plain buffer set up as the window sets up its own (for the frame drawn with
 // plain drawing-library calls beside the toolkit's), the layered window's
-// presentation, and the clock and summaries of the timings.
+// presentation, the clock and summaries of the timings, and the comparison of
+// a window's own frame with the same frame drawn with plain calls.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -71,6 +72,22 @@ struct PlainCanvas {
 
 // Shows the buffer on the layered window, as the window presents its back buffer.
 void Present(HWND hwnd, Gdiplus::GpBitmap* buffer);
+
+// One frame of the toolkit against the same frame with plain calls, in ms.
+struct FrameFigures {
+    double toolkitMedian = 0;
+    double toolkitBest = 0;
+    double plainMedian = 0;
+    double plainBest = 0;
+    // Of the plain frame: its drawing alone, and its presentation alone.
+    double plainDrawing = 0;
+    double plainPresenting = 0;
+};
+
+// Times the window's own RedrawWindowContent against the plain loop over the
+// same drawables (PlainFrame), in rounds that alternate the two, at the window's
+// current scale; prints the figures under the given name and returns them.
+FrameFigures CompareFrames(const char* what, BaseWindow& window);
 
 // Seconds on the performance counter.
 double Now();

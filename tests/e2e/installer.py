@@ -159,9 +159,10 @@ def _escape(message):
 class InstallerRun:
     """One SkarnLauncher.exe process in a prefix, with its window."""
 
-    # Points that tell the pages apart, and the progress bar's row.
-    _INSTALL_BUTTON_TOP = (300, 305)     # the install button's upper half: welcome page only
-    _OPEN_BUTTON_BOTTOM = (375, 392)     # the open button's lower half: finish page only
+    # Points that tell the pages apart (bright, see is_bright, on one page
+    # only), and the progress bar's row.
+    INSTALL_BUTTON_TOP = (300, 305)      # the install button's upper half: welcome page only
+    OPEN_BUTTON_BOTTOM = (375, 392)      # the open button's lower half: finish page only
     _BAR_ROW = 430                       # the middle row of the bar, 716 x 16 at (21, 422)
     _BAR_LEFT, _BAR_RIGHT = 21, 737
     _STATUS_TEXT = (40, 406, 200, 16)    # "安装中...  N%"
@@ -229,15 +230,20 @@ class InstallerRun:
         frame between two pages)."""
         frame = frame or self.grab()
         def bright(point):
-            r, g, b = frame.pixel(*self.window.frame_point(*point))
-            return r > 150 and g > 110
-        if bright(self._INSTALL_BUTTON_TOP):
+            return self.is_bright(frame.pixel(*self.window.frame_point(*point)))
+        if bright(self.INSTALL_BUTTON_TOP):
             return "welcome"
-        if bright(self._OPEN_BUTTON_BOTTOM):
+        if bright(self.OPEN_BUTTON_BOTTOM):
             return "finish"
         if frame.height >= self.window.frame_point(0, COLLAPSED_HEIGHT)[1] - 1 and self.bar_fill(frame) is not None:
             return "progress"
         return None
+
+    @staticmethod
+    def is_bright(rgb):
+        """A pixel of a gold button's face."""
+        r, g, _ = rgb
+        return r > 150 and g > 110
 
     def bar_fill(self, frame):
         """How many logical pixels of the progress bar's row are filled (the gold

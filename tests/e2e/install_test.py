@@ -32,7 +32,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import installer_case  # noqa: E402
 from driver import Process  # noqa: E402
-from installer import (COLLAPSED_HEIGHT, EXPANDED_HEIGHT, WIDTH, MessageBox, Points,  # noqa: E402
+from installer import (COLLAPSED_HEIGHT, EXPANDED_HEIGHT, WIDTH, MessageBox,  # noqa: E402
                        launch_record, wait_launch_record)
 from installer_case import InstallerCase, main  # noqa: E402
 
@@ -144,12 +144,7 @@ class WholeInstallationTest(InstallerCase):
 
         config.rmdir()
         run.install()
-        frames, end = run.watch_installation()
-        self.assertEqual(end, "finish")
-        run.wait_page("finish")
-        # Closing the finish page ends the installer at once, without the launcher.
-        run.click(Points.CLOSE)
-        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+        self.finish_and_close(run)
         self.assertIsNone(launch_record(self.install_dir))
 
         second_key = self.check_installation(INSTALL_PATH, desktop=True)

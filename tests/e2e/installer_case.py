@@ -28,10 +28,10 @@ import time
 import unittest
 from pathlib import Path
 
-from driver import Display, Prefix, _wait_for
-from installer import (GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER, UNINSTALL_KEY, VERSION,
-                       BoxReferences, InstallerRun, MessageBox, decode_install_config, files_below,
-                       link_points_to, reset_install_state)
+from driver import Display, Prefix, Process, _wait_for
+from installer import (COLLAPSED_HEIGHT, GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER,
+                       UNINSTALL_KEY, VERSION, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
+                       decode_install_config, files_below, link_points_to, reset_install_state)
 
 INSTALL_CONFIG = Path(__file__).resolve().parents[2] / "resources" / "INSTCFG.json"
 
@@ -178,6 +178,16 @@ class InstallerCase(unittest.TestCase):
         self.assertEqual(desktop_link.exists(), desktop)
         if desktop:
             self.assertTrue(link_points_to(desktop_link, install_path + "\\Skarn.exe"))
+
+    def finish_and_close(self, run):
+        """Follows the installation the install button started to the finish
+        page (collapsed), whose close button must end the installer at once with 0."""
+        frames, end = run.watch_installation()
+        self.assertEqual(end, "finish")
+        run.wait_page("finish")
+        self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
+        run.click(Points.CLOSE)
+        self.assertEqual(run.wait_exit(30), Process.status_of(0))
 
     def check_installation(self, install_path, desktop=True, with_launch_record=False, stage=None):
         """Everything a finished installation to install_path leaves (the files

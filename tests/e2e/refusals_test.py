@@ -39,8 +39,8 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Process, Window, _wait_for  # noqa: E402
-from installer import COLLAPSED_HEIGHT, EXPANDED_HEIGHT, WIDTH, Points  # noqa: E402
+from driver import Window, _wait_for  # noqa: E402
+from installer import EXPANDED_HEIGHT, WIDTH, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
 AGREEMENT = ("提示", "请先阅读并勾选用户协议和隐私政策。")
@@ -125,11 +125,7 @@ class InstallButtonRefusalsTest(DrivesCase):
         frame = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
         self.assertFalse(run.path_line_red(frame), "the path line finds fault with the long path on T:")
         run.install()
-        frames, end = run.watch_installation()
-        self.assertEqual(end, "finish")
-        run.wait_page("finish")
-        run.click(Points.CLOSE)
-        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+        self.finish_and_close(run)
         self.check_installation(long_path, desktop=True)
 
     def refuse(self, run, name, box, before):
@@ -188,12 +184,7 @@ class FolderDialogTest(DrivesCase):
                          "the chosen folder did not reach the path field")
         run.window.screenshot(self.artifacts / "picked.png")
         run.install()
-        frames, end = run.watch_installation()
-        self.assertEqual(end, "finish")
-        run.wait_page("finish")
-        self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
-        run.click(Points.CLOSE)
-        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+        self.finish_and_close(run)
         self.check_installation("C:\\SkarnLauncher", desktop=True)
 
     def open_dialog(self, run):

@@ -137,11 +137,7 @@ class RunningLauncherTest(InstallerCase):
         run.install()
         self.expect_box(*LAUNCHER_RUNNING, single_button=False).confirm(single_button=False)
         self.assertEqual(launcher.wait(10), Process.status_of(0))
-        frames, end = run.watch_installation()
-        self.assertEqual(end, "finish")
-        run.wait_page("finish")
-        run.click(Points.CLOSE)
-        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+        self.finish_and_close(run)
         self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
 
     def test_a_launcher_that_stays(self):
@@ -164,11 +160,7 @@ class RunningLauncherTest(InstallerCase):
         # Closed by hand: the install button checks everything again.
         holder.kill()
         run.install()
-        frames, end = run.watch_installation()
-        self.assertEqual(end, "finish")
-        run.wait_page("finish")
-        run.click(Points.CLOSE)
-        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+        self.finish_and_close(run)
         self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
 
     def test_a_busy_pipe_counts_as_a_running_launcher(self):

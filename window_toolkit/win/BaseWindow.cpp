@@ -212,7 +212,33 @@ void BaseWindow::RedrawWindowContent() {
     SIZE size{static_cast<LONG>(width), static_cast<LONG>(height)};
     POINT source{0, 0};
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    Win32Wrap::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memoryDc.get(), &source, 0, blend, ULW_ALPHA);
+    // The frame names itself whole as the changed part. Where the system
+    // composes the window from the frame that changes nothing; under Wine it
+    // has the frame blended over a copy of the previous one instead of into a
+    // fresh zeroed buffer whose pages are each read, then written: every such
+    // write faults and flushes the TLB of each processor running a thread of
+    // the process. With the install task busy on another processor that was
+    // about 8 ms of every frame, and a frame waited as long as the host kept
+    // that processor descheduled. A frame of another size than the last goes
+    // the plain way (a changed part means nothing against a surface of another
+    // size), as does one the system refuses with the rectangle.
+    const ::RECT whole{0, 0, size.cx, size.cy};
+    UPDATELAYEREDWINDOWINFO info{};
+    info.cbSize = sizeof(info);
+    info.hdcDst = screen.get();
+    info.psize = &size;
+    info.hdcSrc = memoryDc.get();
+    info.pptSrc = &source;
+    info.pblend = &blend;
+    info.dwFlags = ULW_ALPHA;
+    info.prcDirty = &whole;
+    const bool sameSize = size.cx == presentedSize.cx && size.cy == presentedSize.cy;
+    bool presented = sameSize && Win32Wrap::UpdateLayeredWindowIndirect(hwnd, info);
+    if (!presented) {
+        presented = Win32Wrap::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memoryDc.get(), &source, 0,
+                                                   blend, ULW_ALPHA);
+    }
+    presentedSize = presented ? size : SIZE{0, 0};
 }
 
 void BaseWindow::StartMouseTracking() {

@@ -92,6 +92,8 @@ private:
     UniqueGpBitmap backBuffer;
     std::unique_ptr<Graphics> bufferGraphics;
     HWND hwnd = nullptr;
+    // The size of the frame last presented; none before the first or after a failure.
+    SIZE presentedSize{0, 0};
     float dpiScale = 1.0f;
     bool mouseTracking = false;
     // The lead byte of a double-byte character whose trail byte is still to come.

@@ -69,6 +69,10 @@ bool Win32Wrap::UpdateLayeredWindow(HWND hwnd, HDC dstDc, POINT* dstPoint, SIZE*
     });
 }
 
+bool Win32Wrap::UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO& info) {
+    return SavingLastError([&] { return ::UpdateLayeredWindowIndirect(hwnd, &info) != FALSE; });
+}
+
 HMONITOR Win32Wrap::MonitorFromWindow(HWND hwnd, std::uint32_t flags) { return ::MonitorFromWindow(hwnd, flags); }
 
 std::uint32_t Win32Wrap::GetDpiForWindow(HWND hwnd) {

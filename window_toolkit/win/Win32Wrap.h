@@ -75,6 +75,7 @@ public:
     static std::int32_t ReleaseDC(HWND hwnd, HDC dc);
     static bool UpdateLayeredWindow(HWND hwnd, HDC dstDc, POINT* dstPoint, SIZE* size, HDC srcDc, POINT* srcPoint,
                                     std::uint32_t colorKey, const BLENDFUNCTION& blend, std::uint32_t flags);
+    static bool UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO& info);
     static HMONITOR MonitorFromWindow(HWND hwnd, std::uint32_t flags);
     // Throws EntryPointNotFoundException where the system has no per-window DPI.
     static std::uint32_t GetDpiForWindow(HWND hwnd);

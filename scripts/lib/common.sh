@@ -94,6 +94,13 @@ EOF
       wineserver -w
     fi
   )
+  # The server has written the registry out: a prefix whose substitutes did not
+  # arrive is not marked ready, or every later run would use it as it is.
+  if [[ -z $kind ]] && ! { grep -qF '"Microsoft YaHei"="WenQuanYi Micro Hei"' "$prefix/system.reg" &&
+                           grep -qF '"\x5fae\x8f6f\x96c5\x9ed1"="WenQuanYi Micro Hei"' "$prefix/system.reg"; }; then
+    skarn_log "the font substitutes did not reach $prefix/system.reg"
+    return 1
+  fi
   touch "$prefix/.skarn-ready"
 }
 

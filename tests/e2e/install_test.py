@@ -5,7 +5,9 @@
 WholeInstallationTest: the first run ticks the agreement, opens the custom
 panel, unticks the desktop shortcut, empties the path field, types a path and
 pastes a Chinese folder name, installs, follows the progress page and presses
-"立即打开". The second run installs to the folder it proposes (the first run's,
+"立即打开". Both runs use the installer with the larger test package, whose four
+big files keep each percentage on the page for a while, so that it is seen to
+move however fast the machine. The second run installs to the folder it proposes (the first run's,
 read back from the uninstall entry) with the desktop shortcut kept: first with
 a folder where "installConfig.ini" belongs (the file cannot be made; a
 read-only file would do on Windows, but Wine running as root writes it), which
@@ -54,7 +56,7 @@ class WholeInstallationTest(InstallerCase):
     # ------------------------------------------------------------------ run 1
 
     def install_with_custom_path(self):
-        run = self.start_installer("install-run1.log")
+        run = self.start_installer("install-run1.log", program=installer_case.options.large_installer)
         self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
         run.wait_page("welcome")
         self.settle()
@@ -84,7 +86,8 @@ class WholeInstallationTest(InstallerCase):
         self.assertEqual(record["workingDirectory"], self.prefix.windows_path(self.working_directory))
         self.assertEqual(record["complusVersionSet"], "no")
 
-        return self.check_installation(INSTALL_PATH, desktop=False, with_launch_record=True)
+        return self.check_installation(INSTALL_PATH, desktop=False, with_launch_record=True,
+                                       stage=installer_case.options.large_stage)
 
     def check_progress_frames(self, run, frames):
         self.assertTrue(frames, "the progress page never showed")
@@ -123,7 +126,7 @@ class WholeInstallationTest(InstallerCase):
         uninstaller.write_bytes(b"left by an earlier installation")
 
         log = "install-run2.log"
-        run = self.start_installer(log)
+        run = self.start_installer(log, program=installer_case.options.large_installer)
         run.wait_page("welcome")
         run.agree()
         # The proposal is run 1's folder: nothing typed, the panel stays closed.
@@ -147,7 +150,7 @@ class WholeInstallationTest(InstallerCase):
         self.finish_and_close(run)
         self.assertIsNone(launch_record(self.install_dir))
 
-        second_key = self.check_installation(INSTALL_PATH, desktop=True)
+        second_key = self.check_installation(INSTALL_PATH, desktop=True, stage=installer_case.options.large_stage)
         self.assertNotEqual(second_key, first_key, "a new installation keeps its predecessor's UninstallKey")
 
 

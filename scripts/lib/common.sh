@@ -151,22 +151,24 @@ skarn_wine_stop() {
 # skarn_xvfb_start: starts Xvfb on a free display, exports DISPLAY and
 # SKARN_XVFB_PID. Stop it with skarn_xvfb_stop (by process id, never by name).
 skarn_xvfb_start() {
-  local display=99
-  while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks the number itself and names it once it listens: a number chosen
+  # here and claimed after could be taken in between by another server.
+  local named number tries=0
+  named=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   SKARN_XVFB_PID=$!
-  export DISPLAY=":$display"
-  local tries=0
-  until xdpyinfo >/dev/null 2>&1; do
+  # read succeeds once the whole line is there.
+  until read -r number <"$named"; do
     tries=$((tries + 1))
     if ((tries > 100)) || ! kill -0 "$SKARN_XVFB_PID" 2>/dev/null; then
-      skarn_log "Xvfb did not start on $DISPLAY"
+      rm -f "$named"
+      skarn_log "Xvfb did not start"
       return 1
     fi
     sleep 0.1
   done
+  rm -f "$named"
+  export DISPLAY=":$number"
 }
 
 skarn_xvfb_stop() {

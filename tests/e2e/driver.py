@@ -32,6 +32,7 @@ import ctypes
 import math
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -79,32 +80,37 @@ class Display:
         return display
 
     def start(self):
-        number = 99
-        for _ in range(20):
-            while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                number += 1
-            self.name = f":{number}"
+        """Starts Xvfb on a display number it picks itself (-displayfd): a number
+        chosen here and then claimed could be taken in between by a test running
+        beside this one, whose server this one would then share."""
+        read_end, write_end = os.pipe()
+        try:
             self._process = subprocess.Popen(
-                ["Xvfb", self.name, "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+                 "-nolisten", "tcp"],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                start_new_session=True)
-            if self._wait_ready():
-                return self
-            # Another server took the number between the check and the start.
-            number += 1
-        raise DriverError("no free display for Xvfb")
-
-    def _wait_ready(self):
+                pass_fds=(write_end,), start_new_session=True)
+        finally:
+            os.close(write_end)
+        # The number arrives as one line once the server listens on it.
+        line = b""
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if self._process.poll() is not None:
-                return False
-            if subprocess.run(["xdpyinfo"], env=self.env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return True
-            time.sleep(0.05)
-        self.stop()
-        raise DriverError(f"Xvfb on {self.name} did not answer within 10 s")
+        try:
+            while not line.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    break
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break
+                line += chunk
+        finally:
+            os.close(read_end)
+        if not line.strip().isdigit():
+            self.stop()
+            raise DriverError("Xvfb did not name its display within 10 s")
+        self.name = f":{int(line)}"
+        return self
 
     def stop(self):
         if self._x is not None:

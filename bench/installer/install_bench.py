@@ -53,7 +53,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
-from driver import Display, DriverError, Prefix, Process, Window  # noqa: E402
+from driver import Display, DriverError, Prefix, Process, Window, wait_for  # noqa: E402
 from installer import DEFAULT_INSTALL_PATH, InstallerRun, Points, reset_install_state  # noqa: E402
 
 # Beside the installation, so that both sides write into the same folder.
@@ -243,7 +243,7 @@ class Bench:
             x, y = run.window.frame_point(*Points.AGREEMENT)
             unticked = run.grab().crop(x - 10, y - 10, 20, 20)
             run.agree()
-            _wait(lambda: run.grab().crop(x - 10, y - 10, 20, 20) != unticked, 30, "the agreement's tick")
+            wait_for(lambda: run.grab().crop(x - 10, y - 10, 20, 20) != unticked, 30, "the agreement's tick")
             samples_file = self.scratch / f"probe-{label}.txt"
             stop_file = self.scratch / f"probe-{label}.stop"
             if probe:
@@ -254,7 +254,7 @@ class Bench:
                 probe_process = self.prefix.start(Path(self.options.probe).resolve(),
                                                   [self.prefix.windows_path(samples_file),
                                                    self.prefix.windows_path(stop_file)], log=probe_log)
-                _wait(lambda: probe_log.exists() and "probing" in probe_log.read_text(errors="replace"), 30,
+                wait_for(lambda: probe_log.exists() and "probing" in probe_log.read_text(errors="replace"), 30,
                       "the probe to find the window")
             # The pointer rests on the button first: its hover look is drawn and
             # the window is idle again when the click comes.
@@ -331,14 +331,6 @@ class Bench:
             raise DriverError(f"skarn-extract printed no time (see {log})")
         self.check_files(out)
         return whole, float(match.group(1))
-
-
-def _wait(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise DriverError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.05)
 
 
 def _remove_tree(path):

@@ -180,7 +180,7 @@ void Measure(float scale) {
 } // namespace
 
 int main() {
-    RegisterWindowClass(kClassName);
+    BaseWindow::RegisterToolkitClass(kClassName, nullptr);
     Measure(1.0f);
     Measure(2.0f);
     return 0;

@@ -73,7 +73,7 @@ void MeasureMessageBox(float scale) {
 } // namespace
 
 int main() {
-    RegisterWindowClass(kClassName);
+    BaseWindow::RegisterToolkitClass(kClassName, nullptr);
     Measure(1.0f);
     Measure(2.0f);
     MeasureMessageBox(1.0f);

@@ -11,15 +11,6 @@ using namespace Gdiplus::DllExports;
 
 namespace TavlenLauncher::Bench {
 
-void RegisterWindowClass(const wchar_t* className) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(WNDCLASSEXW);
-    windowClass.lpfnWndProc = &BaseWindow::WndProc;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = className;
-    Win32Wrap::RegisterClassExW(windowClass);
-}
-
 PlainCanvas::PlainCanvas(BaseWindow& window) {
     GdipGetImageWidth(window.BackBuffer(), &width);
     GdipGetImageHeight(window.BackBuffer(), &height);

@@ -21,7 +21,7 @@ public:
     static constexpr int Width = 752;
     static constexpr int Height = 588;
 
-    // The class must be registered first (RegisterWindowClass).
+    // The class must be registered first (BaseWindow::RegisterToolkitClass).
     explicit BenchWindow(std::wstring className) : BaseWindow(Width, Height), className(std::move(className)) {}
 
     std::wstring WindowClassName() const override { return className; }
@@ -34,9 +34,6 @@ public:
 private:
     std::wstring className;
 };
-
-// A window class whose messages go to BaseWindow.
-void RegisterWindowClass(const wchar_t* className);
 
 // A 32-bit ARGB bitmap whose pixel (x, y) is pixel(x, y).
 template <class Pixel> UniqueGpBitmap FilledBitmap(int width, int height, Pixel pixel) {

@@ -2,6 +2,7 @@
 // registry entry, the shortcuts and the queries on drives and known folders.
 #include "InstallLogic.h"
 
+#include "ExceptionText.h"
 #include "FileUtil.h"
 #include "InstallProgress.h"
 #include "KnownFolder.h"
@@ -15,8 +16,6 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <cxxabi.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <typeinfo>
 #include <vector>
 
 namespace TavlenLauncher::Installer {
@@ -144,18 +142,6 @@ std::wstring RequireKnownFolder(REFKNOWNFOLDERID folder, const char* name) {
     return path;
 }
 
-// The exception's kind and message on one line.
-std::string Describe(const std::exception& error) {
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                                 &std::free);
-    std::string text = std::string(status == 0 && demangled ? demangled.get() : mangled) + ": " + error.what();
-    for (auto& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    return text;
-}
-
 void ReportFailure(const std::string& text, const InstallLogic::OutcomeReport& outcome) {
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
@@ -186,7 +172,7 @@ void InstallLogic::RunInstall(const std::wstring& installPath, bool createDeskto
         CreateShortCuts(installPath, createDesktopShortcut);
         progress(InstallProgress::kFinished);
     } catch (const std::exception& error) {
-        ReportFailure(Describe(error), outcome);
+        ReportFailure(DescribeException(error), outcome);
         return;
     } catch (...) {
         ReportFailure("unknown error", outcome);

@@ -97,25 +97,12 @@ bool StartProcess(const wchar_t* application, std::wstring commandLine, const wc
 } // namespace
 
 void InstallerWindow::RegisterWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(WNDCLASSEXW);
-        windowClass.style = 0;
-        windowClass.lpfnWndProc = &BaseWindow::WndProc;
-        windowClass.hInstance = nullptr;
-        windowClass.hIcon = nullptr;
-        windowClass.hCursor = Win32Wrap::LoadCursor(nullptr, 32512); // IDC_ARROW
-        windowClass.hbrBackground = nullptr;
-        windowClass.lpszMenuName = nullptr;
-        windowClass.lpszClassName = ClassName;
-        windowClass.hIconSm = BaseWindow::hIcon();
-        // Not checked: a failure shows as a window that cannot be created.
-        // (Legacy code pages need no registration here: GBK and the ANSI code
-        // page are always available to the system's conversions.)
-        Win32Wrap::RegisterClassExW(windowClass);
-        return true;
-    }();
-    (void)registered;
+    // Once; not checked: a failure shows as a window that cannot be created.
+    // (Legacy code pages need no registration here: GBK and the ANSI code page
+    // are always available to the system's conversions.)
+    static const std::uint16_t atom =
+        RegisterToolkitClass(ClassName, Win32Wrap::LoadCursor(nullptr, 32512)); // IDC_ARROW
+    (void)atom;
 }
 
 InstallerWindow::InstallerWindow()
@@ -416,11 +403,7 @@ void InstallerWindow::StartInstall() {
             [this] { CloseLauncherAndWait(); }, nullptr);
         return;
     }
-    if (InstallLogic::GetFreeSpace(InstallLogic::DriveLetter(installPath)) < requiredSpace) {
-        ShowNotice(L"提示", L"所选磁盘剩余空间不足");
-        return;
-    }
-    BeginInstall();
+    CheckSpaceAndBeginInstall();
 }
 
 void InstallerWindow::CloseLauncherAndWait() {
@@ -448,6 +431,10 @@ void InstallerWindow::ContinueInstallOnClose() {
         ShowNotice(L"提示", L"关闭失败，请手动关闭启动器后再进行安装!");
         return;
     }
+    CheckSpaceAndBeginInstall();
+}
+
+void InstallerWindow::CheckSpaceAndBeginInstall() {
     if (InstallLogic::GetFreeSpace(InstallLogic::DriveLetter(installPath)) < requiredSpace) {
         ShowNotice(L"提示", L"所选磁盘剩余空间不足");
         return;

@@ -146,6 +146,9 @@ private:
     // The OK of the running-launcher question; its pool half is WaitLauncherExit.
     void CloseLauncherAndWait();
     void WaitLauncherExit();
+    // The last check of both StartInstall and ContinueInstallOnClose: the free
+    // space, then the installation.
+    void CheckSpaceAndBeginInstall();
     // Every check has passed.
     void BeginInstall();
     // A one-button box owned by this window, without actions.

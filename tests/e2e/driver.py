@@ -48,7 +48,9 @@ class DriverError(AssertionError):
     """Something the test expected did not happen (a window, an exit, a file)."""
 
 
-def _wait_for(condition, timeout, what, interval=0.05):
+def wait_for(condition, timeout, what, interval=0.05):
+    """Polls condition until it gives a true value, which it returns; after
+    timeout seconds a DriverError names what was awaited."""
     deadline = time.monotonic() + timeout
     while True:
         result = condition()
@@ -394,13 +396,13 @@ class Window:
             if len(found) > 1:
                 raise DriverError(f"{len(found)} windows titled {title!r}")
             return found[0] if found else None
-        return _wait_for(one, timeout, f"a window titled {title!r}", interval=0.1)
+        return wait_for(one, timeout, f"a window titled {title!r}", interval=0.1)
 
     def exists(self):
         return any(window.id == self.id for window in Window.find_all(self.display, self.title, self.scale))
 
     def wait_gone(self, timeout=20):
-        _wait_for(lambda: not self.exists(), timeout, f"the window {self.title!r} to close", interval=0.1)
+        wait_for(lambda: not self.exists(), timeout, f"the window {self.title!r} to close", interval=0.1)
 
     def pid(self):
         return int(self.display.run(["xdotool", "getwindowpid", self.id]).strip())
@@ -479,7 +481,7 @@ class Window:
             settled = last[0] == geometry and last[1] == part
             last[0], last[1] = geometry, part
             return frame if settled else None
-        return _wait_for(still, timeout, f"the window {self.title!r} to stop changing", interval=interval)
+        return wait_for(still, timeout, f"the window {self.title!r} to stop changing", interval=interval)
 
     def frame_point(self, x, y):
         """The pixel of a Frame grabbed from this window that shows the logical point (x, y)."""

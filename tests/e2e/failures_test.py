@@ -37,7 +37,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import installer_case  # noqa: E402
-from driver import Process, Window, _wait_for  # noqa: E402
+from driver import Process, Window, wait_for  # noqa: E402
 from installer import COLLAPSED_HEIGHT, DEFAULT_INSTALL_PATH, WIDTH, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
@@ -80,7 +80,7 @@ class TaskbarCase(InstallerCase):
     def wait_taskbar_state(self, flags, after):
         """Waits for the taskbar calls to end in that state, after the first
         `after` calls; returns the calls."""
-        _wait_for(lambda: len(self.taskbar_calls()) > after and self.taskbar_calls()[-1] == ("state", flags), 10,
+        wait_for(lambda: len(self.taskbar_calls()) > after and self.taskbar_calls()[-1] == ("state", flags), 10,
                   f"the taskbar state {flags}")
         return self.taskbar_calls()
 

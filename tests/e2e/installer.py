@@ -27,7 +27,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from driver import DriverError, Window, _wait_for
+from driver import DriverError, Window, wait_for
 
 TITLE = "Skarn安装程序"
 WIDTH = 752
@@ -206,7 +206,7 @@ class InstallerRun:
         # active; keys sent before are lost. The field's caret (or its blink,
         # when it had the focus already) tells that the click was taken, which
         # at a high scale, with its slower frames, is not at once.
-        _wait_for(lambda: self.window.crop(self.grab(), *Points.PATH_BOX_AREA) != field, 10,
+        wait_for(lambda: self.window.crop(self.grab(), *Points.PATH_BOX_AREA) != field, 10,
                   "the path field to take the click", interval=0.05)
         self.window.key("ctrl+a", "Delete")
         if typed:
@@ -280,10 +280,10 @@ class InstallerRun:
         return frame.crop(fx, fy, fw, fh)
 
     def wait_page(self, name, timeout=20):
-        return _wait_for(lambda: self.page() == name, timeout, f"the {name} page", interval=0.05)
+        return wait_for(lambda: self.page() == name, timeout, f"the {name} page", interval=0.05)
 
     def wait_height(self, logical_height, timeout=10):
-        _wait_for(lambda: self.window.logical_size()[1] == logical_height, timeout,
+        wait_for(lambda: self.window.logical_size()[1] == logical_height, timeout,
                   f"the window to become {logical_height} high", interval=0.05)
 
     def watch_installation(self, timeout=60, run_slice=0.004, on_progress=None):
@@ -382,7 +382,7 @@ def launch_record(folder):
 
 
 def wait_launch_record(folder, timeout=20):
-    return _wait_for(lambda: launch_record(folder), timeout, f"launched.txt in {folder}", interval=0.1)
+    return wait_for(lambda: launch_record(folder), timeout, f"launched.txt in {folder}", interval=0.1)
 
 
 def link_points_to(link, target):

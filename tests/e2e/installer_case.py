@@ -28,7 +28,7 @@ import time
 import unittest
 from pathlib import Path
 
-from driver import Display, Prefix, Process, _wait_for
+from driver import Display, Prefix, Process, wait_for
 from installer import (COLLAPSED_HEIGHT, GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER,
                        UNINSTALL_KEY, VERSION, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
                        decode_install_config, files_below, link_points_to, reset_install_state)
@@ -81,7 +81,7 @@ class InstallerCase(unittest.TestCase):
         ready.unlink(missing_ok=True)
         holder = self.prefix.start(options.holder, [mode, name, self.prefix.windows_path(ready), *extra])
         self.addCleanup(holder.kill)
-        _wait_for(lambda: ready.exists() or not holder.running(), 20, f"the {mode} holder")
+        wait_for(lambda: ready.exists() or not holder.running(), 20, f"the {mode} holder")
         self.assertTrue(holder.running(), f"the {mode} holder ended")
         return holder
 

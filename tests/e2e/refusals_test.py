@@ -39,7 +39,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Window, _wait_for  # noqa: E402
+from driver import Window, wait_for  # noqa: E402
 from installer import EXPANDED_HEIGHT, WIDTH, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
@@ -192,7 +192,7 @@ class FolderDialogTest(DrivesCase):
         disabled (darkened) until it closes. Returns the dialog with the focus."""
         run.click(Points.CHANGE)
         dialog = Window.find(self.display, self.DIALOG_TITLE)
-        _wait_for(lambda: run.page() is None, 10, "the installer window to take its disabled look")
+        wait_for(lambda: run.page() is None, 10, "the installer window to take its disabled look")
         run.window.screenshot(self.artifacts / "dialog-up.png")
         # No window manager runs on the test display: the dialog gets the focus directly.
         self.display.run(["xdotool", "windowfocus", "--sync", dialog.id])

@@ -37,7 +37,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import installer_case  # noqa: E402
-from driver import Process, Window, _wait_for  # noqa: E402
+from driver import Process, Window, wait_for  # noqa: E402
 from installer import DEFAULT_INSTALL_PATH, TITLE, MessageBox, Points, wait_launch_record  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
@@ -97,7 +97,7 @@ class SingleInstanceTest(InstallerCase):
             found = [window for window in Window.find_all(self.display, title, self.prefix.scale)
                      if window.id != first.id]
             return MessageBox(found[0]) if found else None
-        return _wait_for(other, 20, f"a second box titled {title!r}")
+        return wait_for(other, 20, f"a second box titled {title!r}")
 
 
 class RunningLauncherTest(InstallerCase):

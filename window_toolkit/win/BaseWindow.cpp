@@ -2,18 +2,15 @@
 
 #include <shellapi.h>
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "ColorMatrixHelper.h"
+#include "ExceptionText.h"
 #include "FloatConvert.h"
 #include "Graphic.h"
 #include "NChit.h"
@@ -41,21 +38,6 @@ int HighSigned(LPARAM value) {
 
 int ToLogical(int physical, float scale) {
     return FloatConvert::RoundToInt32(static_cast<float>(physical) / scale);
-}
-
-// The exception's kind and message on one line.
-std::string DescribeException(const std::exception& error) {
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                                &std::free);
-    std::string text = std::string(status == 0 && demangled ? demangled.get() : mangled) + ": " + error.what();
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return text;
 }
 
 void ReportHandlerError(UINT msg, const char* text) {
@@ -261,6 +243,16 @@ HICON BaseWindow::hIcon() {
         appIcon.icon.reset(::ExtractAssociatedIconW(nullptr, path, &index));
     }
     return appIcon.icon.get();
+}
+
+std::uint16_t BaseWindow::RegisterToolkitClass(const wchar_t* className, HCURSOR cursor) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(WNDCLASSEXW);
+    windowClass.lpfnWndProc = &BaseWindow::WndProc;
+    windowClass.hCursor = cursor;
+    windowClass.lpszClassName = className;
+    windowClass.hIconSm = hIcon();
+    return Win32Wrap::RegisterClassExW(windowClass);
 }
 
 std::shared_ptr<BaseWindow> BaseWindow::FromHandle(HWND hwnd) {

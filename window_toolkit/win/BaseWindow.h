@@ -2,6 +2,7 @@
 
 #include "Win32Wrap.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +54,11 @@ public:
     void StartMouseTracking();
 
     static HICON hIcon();
+    // Registers a window class for windows of this toolkit: the shared window
+    // procedure, the executable's small icon, the given class cursor (null:
+    // none), every other field zero. The class atom, or 0 when the system
+    // refuses (a class of that name exists already, for one).
+    static std::uint16_t RegisterToolkitClass(const wchar_t* className, HCURSOR cursor);
     // Never lets an exception out: one from a handler or a queued action is
     // written to standard output and the message answered with 0.
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

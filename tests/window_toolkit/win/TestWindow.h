@@ -19,16 +19,8 @@ public:
     TestWindow(int width, int height) : BaseWindow(width, height), width(width), height(height) {}
 
     static void RegisterClassOnce() {
-        static const bool registered = [] {
-            WNDCLASSEXW windowClass{};
-            windowClass.cbSize = sizeof(WNDCLASSEXW);
-            windowClass.lpfnWndProc = &BaseWindow::WndProc;
-            windowClass.hInstance = ::GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = ClassName;
-            windowClass.hIconSm = BaseWindow::hIcon();
-            return Win32Wrap::RegisterClassExW(windowClass) != 0;
-        }();
-        (void)registered;
+        static const std::uint16_t atom = RegisterToolkitClass(ClassName, nullptr);
+        (void)atom;
     }
 
     static std::shared_ptr<TestWindow> Create(int width, int height, const std::wstring& title = L"test") {

@@ -24,23 +24,9 @@ constexpr int kConfirmLeftAlone = 188;
 } // namespace
 
 void MessageBoxWindow::RegisterWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(WNDCLASSEXW);
-        windowClass.style = 0;
-        windowClass.lpfnWndProc = &BaseWindow::WndProc;
-        windowClass.hInstance = nullptr;
-        windowClass.hIcon = nullptr;
-        windowClass.hCursor = nullptr;
-        windowClass.hbrBackground = nullptr;
-        windowClass.lpszMenuName = nullptr;
-        windowClass.lpszClassName = ClassName;
-        windowClass.hIconSm = BaseWindow::hIcon();
-        // Not checked: a failure shows as a window that cannot be created.
-        Win32Wrap::RegisterClassExW(windowClass);
-        return true;
-    }();
-    (void)registered;
+    // Once; not checked: a failure shows as a window that cannot be created.
+    static const std::uint16_t atom = RegisterToolkitClass(ClassName, nullptr);
+    (void)atom;
 }
 
 MessageBoxWindow::MessageBoxWindow() : BaseWindow(Width, Height) {

@@ -42,7 +42,21 @@ void Present(HWND hwnd, GpBitmap* buffer) {
     SIZE size{static_cast<LONG>(w), static_cast<LONG>(h)};
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
+    // As the toolkit presents: the whole frame named as the changed part, the
+    // plain call where the system refuses that.
+    const RECT whole{0, 0, size.cx, size.cy};
+    UPDATELAYEREDWINDOWINFO info{};
+    info.cbSize = sizeof(info);
+    info.hdcDst = screen.get();
+    info.psize = &size;
+    info.hdcSrc = memory.get();
+    info.pptSrc = &source;
+    info.pblend = &blend;
+    info.dwFlags = ULW_ALPHA;
+    info.prcDirty = &whole;
+    if (!::UpdateLayeredWindowIndirect(hwnd, &info)) {
+        ::UpdateLayeredWindow(hwnd, screen.get(), nullptr, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
+    }
 }
 
 FrameFigures CompareFrames(const char* what, BaseWindow& window) {

@@ -255,7 +255,7 @@ class Bench:
                                                   [self.prefix.windows_path(samples_file),
                                                    self.prefix.windows_path(stop_file)], log=probe_log)
                 wait_for(lambda: probe_log.exists() and "probing" in probe_log.read_text(errors="replace"), 30,
-                      "the probe to find the window")
+                         "the probe to find the window")
             # The pointer rests on the button first: its hover look is drawn and
             # the window is idle again when the click comes.
             self.xwatch.move(*run.window.screen_point(*Points.INSTALL))

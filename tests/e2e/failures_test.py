@@ -81,7 +81,7 @@ class TaskbarCase(InstallerCase):
         """Waits for the taskbar calls to end in that state, after the first
         `after` calls; returns the calls."""
         wait_for(lambda: len(self.taskbar_calls()) > after and self.taskbar_calls()[-1] == ("state", flags), 10,
-                  f"the taskbar state {flags}")
+                 f"the taskbar state {flags}")
         return self.taskbar_calls()
 
     def check_progress_calls(self, calls, to_whole):

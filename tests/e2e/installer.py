@@ -207,7 +207,7 @@ class InstallerRun:
         # when it had the focus already) tells that the click was taken, which
         # at a high scale, with its slower frames, is not at once.
         wait_for(lambda: self.window.crop(self.grab(), *Points.PATH_BOX_AREA) != field, 10,
-                  "the path field to take the click", interval=0.05)
+                 "the path field to take the click", interval=0.05)
         self.window.key("ctrl+a", "Delete")
         if typed:
             self.window.type_text(typed)
@@ -284,7 +284,7 @@ class InstallerRun:
 
     def wait_height(self, logical_height, timeout=10):
         wait_for(lambda: self.window.logical_size()[1] == logical_height, timeout,
-                  f"the window to become {logical_height} high", interval=0.05)
+                 f"the window to become {logical_height} high", interval=0.05)
 
     def watch_installation(self, timeout=60, run_slice=0.004, on_progress=None):
         """Follows the installation from the install click to the finish page or

@@ -147,9 +147,14 @@ class Display:
         client takes it over or the display ends."""
         subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"), env=self.env(),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        held = self.run(["xclip", "-selection", "clipboard", "-o"], timeout=10)
-        if held != text:
-            raise DriverError(f"the X clipboard holds {held!r}, not {text!r}")
+        # xclip returns once its background copy is forked, which claims the
+        # selection a moment later: until then the selection has no owner, or
+        # still the previous one.
+        def held():
+            result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env(),
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=10)
+            return result.returncode == 0 and result.stdout == text
+        wait_for(held, 10, f"the X clipboard to hold {text!r}")
 
     def grab(self, rect):
         """The screen's pixels in a rectangle (physical pixels), read straight

@@ -7,7 +7,8 @@
 # Each target starts from the seeds make_fuzz_seeds writes and keeps what it
 # finds in build/fuzz/corpus/TARGET, so a later run goes on from there. A crash
 # stops that target; its input is kept in build/fuzz/crashes/ and the script
-# ends with status 1 after the other targets have run.
+# ends with status 1 after the other targets have run. Once the fault is
+# mended, that input goes into fuzz/regression/TARGET/, which the tests replay.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 cd "$SKARN_ROOT"
@@ -31,9 +32,12 @@ status=0
 for target in json_reader extract_files decompress_stream; do
   corpus=$out/corpus/$target
   mkdir -p "$corpus"
+  # Inputs that once made a target fail start the search too.
+  kept=()
+  [[ -d fuzz/regression/$target ]] && kept=("fuzz/regression/$target")
   skarn_log "fuzzing $target for ${seconds}s"
   if ! "$out/fuzz/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$out/crashes/$target-" "$corpus" "$out/seeds/$target" \
+      -artifact_prefix="$out/crashes/$target-" "$corpus" "$out/seeds/$target" "${kept[@]}" \
       >"$out/$target.log" 2>&1; then
     status=1
     skarn_log "$target failed: see $out/$target.log and $out/crashes/"

@@ -16,7 +16,7 @@
 # SkarnLauncherBench.exe embeds a 180 MB package: it is a target of the win
 # build tree that only this script asks for (the cache entry
 # SKARN_BENCH_LAUNCHER_PACKAGE names the package), so the normal build neither
-# builds nor embeds it.
+# builds nor embeds it; nor does it build the other benchmark programs.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib/common.sh"
 source "$(dirname "$0")/bench_package.sh"
@@ -33,8 +33,8 @@ skarn_build win >/dev/null
 if [[ $(grep -s '^SKARN_BENCH_LAUNCHER_PACKAGE:' "$win/CMakeCache.txt" | cut -d= -f2-) != "$package" ]]; then
   cmake -S "$SKARN_ROOT" -B "$win" -DSKARN_BENCH_LAUNCHER_PACKAGE="$package" >/dev/null
 fi
-skarn_log "building SkarnLauncherBench.exe"
-cmake --build "$win" --target SkarnLauncherBench >/dev/null
+skarn_log "building SkarnLauncherBench.exe and the benchmark programs"
+cmake --build "$win" --target SkarnLauncherBench WelcomeFrameBench ResponsivenessProbe >/dev/null
 
 /usr/bin/python3 "$SKARN_ROOT/bench/installer/install_bench.py" \
   --installer "$win/bench/installer/SkarnLauncherBench.exe" \

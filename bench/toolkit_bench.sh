@@ -7,6 +7,8 @@ source "$(dirname "$0")/../scripts/lib/common.sh"
 cd "$SKARN_ROOT"
 
 skarn_build win >/dev/null
+# Not part of the plain build: built here by name.
+cmake --build --preset win --target ToolkitRedrawBench ToolkitKeystrokeBench >/dev/null
 skarn_window_session_start "$SKARN_ROOT/build/win"
 wine "$SKARN_ROOT/build/win/bench/toolkit/ToolkitRedrawBench.exe"
 wine "$SKARN_ROOT/build/win/bench/toolkit/ToolkitKeystrokeBench.exe"

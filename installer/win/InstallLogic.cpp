@@ -8,6 +8,7 @@
 #include "KnownFolder.h"
 #include "PathValidator.h"
 #include "ShortcutUtil.h"
+#include "SkarnVersion.h"
 #include "ThreadPool.h"
 #include "UniqueHandle.h"
 
@@ -38,7 +39,7 @@ using UniqueKey = unique_any<std::remove_pointer_t<HKEY>, ::RegCloseKey>;
 constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\SkarnLauncher_PC";
 constexpr const wchar_t* kGraphicsDriversKey = L"System\\CurrentControlSet\\Control\\GraphicsDrivers";
 constexpr const wchar_t* kPublisher = L"skarn-game.com";
-constexpr const wchar_t* kVersion = L"1.1.46.0";
+constexpr const wchar_t* kVersion = SKARN_VERSION_W;
 constexpr DWORD kMinimumTdrDelay = 10;
 constexpr std::size_t kLongestProposedPath = 110;
 constexpr auto kFinishDelay = std::chrono::milliseconds(50);

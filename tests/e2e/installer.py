@@ -40,7 +40,6 @@ START_MENU_FOLDER = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Skarn
 PUBLIC_DESKTOP = r"C:\users\Public\Desktop"
 DEFAULT_INSTALL_PATH = r"C:\Program Files\SkarnLauncher"
 PUBLISHER = "skarn-game.com"
-VERSION = "1.1.46.0"
 
 
 class Points:

@@ -30,10 +30,8 @@ from pathlib import Path
 
 from driver import Display, Prefix, Process, wait_for
 from installer import (COLLAPSED_HEIGHT, GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER,
-                       UNINSTALL_KEY, VERSION, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
+                       UNINSTALL_KEY, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
                        decode_install_config, files_below, link_points_to, reset_install_state)
-
-INSTALL_CONFIG = Path(__file__).resolve().parents[2] / "resources" / "INSTCFG.json"
 
 # The command line, read by main().
 options = None
@@ -147,7 +145,7 @@ class InstallerCase(unittest.TestCase):
             self.assertTrue(installed[name] == content, f"{name} differs from the packaged file")
 
         document = decode_install_config(options.skarn_pack, Path(install_dir) / "installConfig.ini")
-        wanted = json.loads(INSTALL_CONFIG.read_text(encoding="utf-8"))
+        wanted = json.loads(Path(options.install_config).read_text(encoding="utf-8"))
         wanted["install"]["installExe"] = base64.b64encode(b"SkarnLauncher.exe").decode("ascii")
         self.assertEqual(document, wanted)
 
@@ -163,8 +161,8 @@ class InstallerCase(unittest.TestCase):
             "UninstallString": install_path + "\\uninst.exe",
             "DisplayIcon": install_path + "\\Skarn.exe",
             "Publisher": PUBLISHER,
-            "DisplayVersion": VERSION,
-            "INTERNAL_VERSION": VERSION,
+            "DisplayVersion": options.product_version,
+            "INTERNAL_VERSION": options.product_version,
         })
         self.assertEqual(self.prefix.registry_value(GRAPHICS_DRIVERS_KEY, "TdrDelay"), 10)
         return key
@@ -221,7 +219,9 @@ def main(doc):
     (unittest's own arguments, such as a class name, may follow)."""
     global options
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
-    for name in ("--installer", "--stage", "--uninst", "--skarn-pack", "--prefixes", "--artifacts"):
+    # The shipped configuration's document and the product version come from the build.
+    for name in ("--installer", "--stage", "--uninst", "--skarn-pack", "--prefixes", "--artifacts",
+                 "--install-config", "--product-version"):
         parser.add_argument(name, required=True)
     for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage"):
         parser.add_argument(name)

@@ -6,6 +6,7 @@
 #include "InstallLogic.h"
 #include "MachineState.h"
 #include "ShellLinks.h"
+#include "SkarnVersion.h"
 #include "TestResources.h"
 
 #include <windows.h>
@@ -252,7 +253,7 @@ TEST_F(InstallSequenceWinTest, WholeInstallationThenAgainWithATrailingBackslash)
         ASSERT_TRUE(installMember->AsMap().Find(L"product"));
         EXPECT_EQ(installMember->AsMap().Find(L"product")->AsString(), L"Skarn");
         ASSERT_TRUE(config->Find(L"version"));
-        EXPECT_EQ(config->Find(L"version")->AsString(), L"1.1.46.0");
+        EXPECT_EQ(config->Find(L"version")->AsString(), SKARN_VERSION_W);
 
         // The uninstall entry: the directory exactly as given, every joined path
         // with one backslash.
@@ -265,8 +266,8 @@ TEST_F(InstallSequenceWinTest, WholeInstallationThenAgainWithATrailingBackslash)
             {L"UninstallString", plain + L"\\uninst.exe"},
             {L"DisplayIcon", plain + L"\\Skarn.exe"},
             {L"Publisher", L"skarn-game.com"},
-            {L"DisplayVersion", L"1.1.46.0"},
-            {L"INTERNAL_VERSION", L"1.1.46.0"},
+            {L"DisplayVersion", SKARN_VERSION_W},
+            {L"INTERNAL_VERSION", SKARN_VERSION_W},
         };
         const std::wstring exported = ExportedUninstallEntry(root / L"entry.reg");
         for (const auto& value : values) {

@@ -81,7 +81,9 @@ void WriteUninstallEntry(const std::wstring& installDirectory) {
     const auto key = CreateMachineKey(kUninstallKey);
     SetString(key.get(), L"InstPath", installDirectory);
     SetString(key.get(), L"DisplayName", L"Skarn");
-    SetString(key.get(), L"UninstallString", FileUtil::JoinPath(installDirectory, L"uninst.exe"));
+    // Quoted: the system runs an unquoted command line's first existing prefix up
+    // to a blank, so "C:\Program Files\..." could start C:\Program.exe instead.
+    SetString(key.get(), L"UninstallString", L"\"" + FileUtil::JoinPath(installDirectory, L"uninst.exe") + L"\"");
     SetString(key.get(), L"UninstallKey", NewUninstallKey());
     SetString(key.get(), L"DisplayIcon", FileUtil::JoinPath(installDirectory, L"Skarn.exe"));
     SetString(key.get(), L"Publisher", kPublisher);

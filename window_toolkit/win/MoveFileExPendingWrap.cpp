@@ -1,5 +1,6 @@
 #include "MoveFileExPendingWrap.h"
 
+#include "PathNormalizer.h"
 #include "WinHandles.h"
 
 #include <windows.h>
@@ -17,6 +18,17 @@ UniqueHKey OpenKey(REGSAM access) {
 }
 
 } // namespace
+
+std::optional<std::wstring> MoveFileExPendingWrap::ComparablePath(std::wstring_view path) {
+    auto full = PathNormalizer::FullPath(path);
+    if (!full) return std::nullopt;
+    while (!full->empty() && (full->back() == L'\\' || full->back() == L'/')) full->pop_back();
+    return full;
+}
+
+bool MoveFileExPendingWrap::SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return PathNormalizer::SameIgnoringCase(a, b);
+}
 
 MoveFileExPendingWrap::MoveFileExPendingWrap() {
     try {

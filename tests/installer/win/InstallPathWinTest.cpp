@@ -116,6 +116,32 @@ TEST_F(RecordedPathWinTest, TheRecordedFolderOrProgramFiles) {
     }
 }
 
+// The folder judged is the folder the system opens for the text, and the one
+// installed into: the line, the button and the installation see the same one.
+TEST(InstallPathWinTest, JudgeNamesTheFolderTheSystemResolves) {
+    const struct {
+        std::wstring path;
+        std::wstring folder;
+        std::optional<PathInfo::Problem> problem;
+    } cases[] = {
+        {L"C:\\Games\\Skarn", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games\\Skarn ", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games\\Skarn. . ", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:/Games/./Old/../Skarn", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games.\\Skarn", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games\\\\Skarn\\", L"C:\\Games\\Skarn\\", std::nullopt},
+        {L"C:\\Windows.\\Skarn", L"C:\\Windows\\Skarn", PathInfo::Problem::InWindowsDirectory},
+        {L"C:\\Games\\..", L"C:\\", PathInfo::Problem::DiskRoot},
+        {L"C:\\Games\\Skarn \\sub", L"", PathInfo::Problem::InvalidPath},
+        {L"Games\\Skarn", L"", PathInfo::Problem::InvalidPath},
+    };
+    for (const auto& c : cases) {
+        const auto verdict = PathInfo::Judge(c.path);
+        EXPECT_EQ(verdict.folder, c.folder) << std::string(c.path.begin(), c.path.end());
+        EXPECT_EQ(verdict.problem, c.problem) << std::string(c.path.begin(), c.path.end());
+    }
+}
+
 TEST(InstallPathWinTest, PathLineForEachRuleInOrder) {
     const auto space = [](std::int64_t required) {
         return PathInfo::ForSpace(required, InstallLogic::GetFreeSpace(L'C'));
@@ -127,7 +153,11 @@ TEST(InstallPathWinTest, PathLineForEachRuleInOrder) {
     } cases[] = {
         {L"Games", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
         {L"Q:\\Games", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
+        {L"C:\\Games\\Skarn \\sub", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
+        {L"C:\\Windows \\Skarn", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
         {L"C:\\windows\\Skarn", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InWindowsDirectory)},
+        {L"C:\\Windows.\\Skarn", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InWindowsDirectory)},
+        {L"C:\\Games\\Skarn ", kTenMiB, space(kTenMiB)},
         // Inside Windows and too long: the Windows rule comes first.
         {L"C:\\windows\\" + std::wstring(150, L'x'), kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InWindowsDirectory)},
         {L"C:\\", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::DiskRoot)},

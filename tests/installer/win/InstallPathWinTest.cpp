@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
+
+// winbase.h's 16-bit-era macro of that name would rename the drive query.
+#undef GetFreeSpace
 
 namespace {
 
@@ -140,6 +146,31 @@ TEST(InstallPathWinTest, JudgeNamesTheFolderTheSystemResolves) {
         EXPECT_EQ(verdict.folder, c.folder) << std::string(c.path.begin(), c.path.end());
         EXPECT_EQ(verdict.problem, c.problem) << std::string(c.path.begin(), c.path.end());
     }
+}
+
+// Another program rewrites the recorded folder, now shorter, now longer, while
+// it is read: every read still gets one of the two texts whole, never the
+// Program Files proposal of a value that could not be read.
+TEST_F(RecordedPathWinTest, AValueRewrittenWhileItIsReadIsReadWhole) {
+    const std::wstring shorter = L"C:\\Games\\Skarn";
+    const std::wstring longer = L"C:\\Games\\" + std::wstring(100, L'x');
+    ASSERT_TRUE(SkarnTest::WriteValue(SkarnTest::kUninstallKey, L"InstPath", SkarnTest::String(shorter)));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (bool flip = false; !stop; flip = !flip)
+            SkarnTest::WriteValue(SkarnTest::kUninstallKey, L"InstPath", SkarnTest::String(flip ? longer : shorter));
+    });
+    int reads = 0;
+    int torn = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         std::chrono::steady_clock::now() < until; ++reads) {
+        const std::wstring proposed = InstallLogic::GetDefInstallPath(kTenMiB);
+        if (proposed != shorter && proposed != longer) ++torn;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
 
 TEST(InstallPathWinTest, PathLineForEachRuleInOrder) {

@@ -9,13 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(_WIN32)
-// winbase.h keeps a 16-bit-era function-like macro GetFreeSpace that would
-// rename the drive query below in every file that sees both.
-#include <windows.h>
-#undef GetFreeSpace
-#endif
-
 namespace TavlenLauncher {
 class Stream;
 }
@@ -84,7 +77,9 @@ public:
     // a backslash for a path rooted without a drive or a share, 0 for a relative one.
     static wchar_t DriveLetter(std::wstring_view path);
 
-#if defined(_WIN32)
+    // The operations from here to GetFreeSpace are the Windows half (win/): the
+    // install sequence, the registry, the shortcuts and the drive queries.
+
     // Starts RunInstall on a pool thread with a copy of the arguments and returns
     // at once; nobody waits for the task.
     static void DoInstall(std::wstring installPath, bool createDesktopShortcut, ProgressReport progress,
@@ -119,8 +114,9 @@ public:
     // Bytes available to the calling user on the drive with that letter; 0 when
     // the letter is not a letter, the drive is missing or not ready, or the
     // query fails.
-    static std::int64_t GetFreeSpace(wchar_t drive);
-#endif
+    // (The name is in parentheses because winbase.h keeps a 16-bit-era macro
+    // GetFreeSpace(w); a Windows file that calls this #undefs it.)
+    static std::int64_t(GetFreeSpace)(wchar_t drive);
 
 private:
     static void CheckEntryName(const std::wstring& name);

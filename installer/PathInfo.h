@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace TavlenLauncher::Installer {
@@ -35,11 +36,26 @@ public:
     // Red when freeSpace is below requiredSpace; exactly enough is enough.
     static Line ForSpace(std::int64_t requiredSpace, std::int64_t freeSpace);
 
-#if defined(_WIN32)
-    // The line for an install-directory text: the first of the problems above
-    // that the path rules find, else the space line for the path's drive.
+    // What the path rules make of an install-directory text.
+    struct Verdict {
+        // The folder the text names, as the system resolves it (see
+        // PathNormalizer::FullPath): the folder the rules judged and the one to
+        // install into. Empty when the text names no folder.
+        std::wstring folder;
+        // The first of the problems above, in their order; none when the folder
+        // may be installed into.
+        std::optional<Problem> problem;
+    };
+
+    // The path line and the install button both judge through this, so that the
+    // line never shows the space line for a folder the button refuses. The
+    // validity rule reads the text itself (it must show its own drive); the
+    // others read the folder. Windows only, as the path rules are.
+    static Verdict Judge(const std::wstring& path);
+
+    // The line for an install-directory text: the problem Judge finds, else the
+    // space line for the folder's drive. Windows only.
     static Line Describe(const std::wstring& path, std::int64_t requiredSpace);
-#endif
 };
 
 } // namespace TavlenLauncher::Installer

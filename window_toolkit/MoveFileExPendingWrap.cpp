@@ -1,6 +1,7 @@
 #include "MoveFileExPendingWrap.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace TavlenLauncher {
 namespace {
@@ -8,15 +9,16 @@ namespace {
 constexpr std::wstring_view kNativePrefix = L"\\??\\";
 constexpr std::wstring_view kFlaggedPrefix = L"*1\\??\\";
 
-std::wstring Backslashed(std::wstring_view path) {
-    std::wstring result(path);
-    std::replace(result.begin(), result.end(), L'/', L'\\');
-    return result;
+// The source's path without the native prefix the system writes in front of it.
+std::wstring_view WithoutNativePrefix(std::wstring_view source) {
+    if (source.starts_with(kFlaggedPrefix)) return source.substr(kFlaggedPrefix.size());
+    if (source.starts_with(kNativePrefix)) return source.substr(kNativePrefix.size());
+    return source;
 }
 
-bool StartsWith(std::wstring_view text, std::wstring_view head, std::wstring_view rest) {
-    return text.size() >= head.size() + rest.size() && text.substr(0, head.size()) == head &&
-           text.substr(head.size(), rest.size()) == rest;
+bool IsDrivePath(std::wstring_view path) {
+    return path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+           path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
 }
 
 } // namespace
@@ -51,25 +53,25 @@ std::vector<std::wstring> MoveFileExPendingWrap::SplitMultiString(std::wstring_v
 }
 
 void MoveFileExPendingWrap::Remove(std::wstring_view path) {
-    const std::wstring p = Backslashed(path);
-    const std::wstring native = std::wstring(kNativePrefix) + p;
-    const std::wstring flagged = std::wstring(kFlaggedPrefix) + p;
-    std::erase_if(pending, [&](const auto& pair) {
-        return pair.first == p || pair.first == native || pair.first == flagged;
-    });
+    RemoveMatching(path, false);
 }
 
 void MoveFileExPendingWrap::RemovePrefix(std::wstring_view directory) {
-    Remove(directory);
-    std::wstring p = Backslashed(directory);
-    // "D:\Games\X\" names the same directory as "D:\Games\X": drop its own pairs
-    // in both spellings.
-    if (p.size() > 1 && p.back() == L'\\') Remove(std::wstring_view(p).substr(0, p.size() - 1));
-    if (p.empty() || p.back() != L'\\') p.push_back(L'\\');
+    RemoveMatching(directory, true);
+}
+
+void MoveFileExPendingWrap::RemoveMatching(std::wstring_view path, bool below) {
+    const auto target = IsDrivePath(path) ? ComparablePath(path) : std::nullopt;
+    if (!target) return;
+    // Only the sources are looked at; the pairs that stay keep their text.
     std::erase_if(pending, [&](const auto& pair) {
-        const std::wstring_view source = pair.first;
-        return StartsWith(source, L"", p) || StartsWith(source, kNativePrefix, p) ||
-               StartsWith(source, kFlaggedPrefix, p);
+        const std::wstring_view plain = WithoutNativePrefix(pair.first);
+        if (!IsDrivePath(plain)) return false;
+        const auto source = ComparablePath(plain);
+        if (!source) return false;
+        if (SameIgnoringCase(*source, *target)) return true;
+        return below && source->size() > target->size() && (*source)[target->size()] == L'\\' &&
+               SameIgnoringCase(std::wstring_view(*source).substr(0, target->size()), *target);
     });
 }
 

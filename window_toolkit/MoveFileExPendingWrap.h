@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,9 +17,14 @@ public:
     // Starts from the given multi-string items instead of the registry.
     explicit MoveFileExPendingWrap(const std::vector<std::wstring>& strings);
 
-    // Drops the pairs whose source is path, plain or with "\??\" or "*1\??\" in front.
+    // Drops the pairs whose source is path, plain or with "\??\" or "*1\??\" in
+    // front. Paths are compared as the file system compares them: both sides
+    // made full paths (short names expanded, "." and ".." resolved) and letter
+    // case ignored, so that any spelling of the same file matches. A source or
+    // path that is no path on a drive ("X:\...") matches nothing.
     void Remove(std::wstring_view path);
-    // Drops the pairs for the directory itself and for everything below it.
+    // Drops the pairs for the directory itself and for everything below it,
+    // compared as Remove compares.
     void RemovePrefix(std::wstring_view directory);
     // Writes what remains back; never throws.
     void Save();
@@ -31,6 +37,14 @@ public:
 
 private:
     void Load(const std::vector<std::wstring>& strings);
+    // Drops the pairs whose source is path or, with below, lies below it.
+    void RemoveMatching(std::wstring_view path, bool below);
+
+    // The platform's half of the comparison. ComparablePath: the full path of a
+    // path on a drive, without trailing separators; nothing for any other text.
+    // SameIgnoringCase: the file system's test of two such paths for equality.
+    static std::optional<std::wstring> ComparablePath(std::wstring_view path);
+    static bool SameIgnoringCase(std::wstring_view a, std::wstring_view b);
 
     // Source → destination, in the order read. A source that occurs in several
     // pairs keeps all of them, so that the machine's list survives unchanged

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include "GdiPlus.h"
-#endif
+namespace Gdiplus {
+class GpBitmap;
+class GpFontCollection;
+} // namespace Gdiplus
 
 namespace TavlenLauncher {
 
@@ -31,12 +32,12 @@ public:
     // default. Decoded objects already cached stay as they are.
     static void SetSource(std::shared_ptr<const ResourceSource> source);
 
-#if defined(_WIN32)
-    // Cached for the life of the process; UI thread only.
+    // The decoded image, sound and font of a resource, cached for the life of
+    // the process; UI thread only. Windows only (win/ResMgr.cpp): nothing else
+    // decodes them.
     static Gdiplus::GpBitmap* GetBitmap(const std::string& name);
     static const std::vector<std::uint8_t>& GetWav(const std::string& name);
     static Gdiplus::GpFontCollection* GetFont(const std::string& name);
-#endif
 
 private:
     // The platform's own source: the embedded resources on Windows, none elsewhere.

@@ -28,12 +28,9 @@ public:
     // Starts with a slash or backslash, or with a drive letter and ":".
     static bool IsRooted(std::wstring_view name);
 
-    static constexpr wchar_t kSeparator =
-#if defined(_WIN32)
-        L'\\';
-#else
-        L'/';
-#endif
+    // The separator JoinPath puts in: a backslash on Windows, a slash elsewhere
+    // (set in the platform halves).
+    static const wchar_t kSeparator;
 
 private:
     // Clears the read-only attribute of what stands at path when it is a

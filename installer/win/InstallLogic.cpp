@@ -10,7 +10,8 @@
 #include "ShortcutUtil.h"
 #include "SkarnVersion.h"
 #include "ThreadPool.h"
-#include "UniqueHandle.h"
+#include "RegistryText.h"
+#include "WinHandles.h"
 
 #include <windows.h>
 
@@ -28,13 +29,14 @@
 #include <stdexcept>
 #include <vector>
 
+// winbase.h's 16-bit-era macro of that name would rename the drive query.
+#undef GetFreeSpace
+
 namespace TavlenLauncher::Installer {
 namespace {
 
 using CommonLogic::FileUtil;
 using CommonLogic::PathValidator;
-
-using UniqueKey = unique_any<std::remove_pointer_t<HKEY>, ::RegCloseKey>;
 
 constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\SkarnLauncher_PC";
 constexpr const wchar_t* kGraphicsDriversKey = L"System\\CurrentControlSet\\Control\\GraphicsDrivers";
@@ -52,12 +54,12 @@ public:
 
 // Opens the key for reading and writing under HKEY_LOCAL_MACHINE (the 64-bit
 // view of this 64-bit process), creating it when missing.
-UniqueKey CreateMachineKey(const wchar_t* path) {
+UniqueHKey CreateMachineKey(const wchar_t* path) {
     HKEY key = nullptr;
     const LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                              KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) throw RegistryException("RegCreateKeyExW", status);
-    return UniqueKey(key);
+    return UniqueHKey(key);
 }
 
 void SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
@@ -82,7 +84,9 @@ void WriteUninstallEntry(const std::wstring& installDirectory) {
     const auto key = CreateMachineKey(kUninstallKey);
     SetString(key.get(), L"InstPath", installDirectory);
     SetString(key.get(), L"DisplayName", L"Skarn");
-    SetString(key.get(), L"UninstallString", FileUtil::JoinPath(installDirectory, L"uninst.exe"));
+    // Quoted: the system runs an unquoted command line's first existing prefix up
+    // to a blank, so "C:\Program Files\..." could start C:\Program.exe instead.
+    SetString(key.get(), L"UninstallString", L"\"" + FileUtil::JoinPath(installDirectory, L"uninst.exe") + L"\"");
     SetString(key.get(), L"UninstallKey", NewUninstallKey());
     SetString(key.get(), L"DisplayIcon", FileUtil::JoinPath(installDirectory, L"Skarn.exe"));
     SetString(key.get(), L"Publisher", kPublisher);
@@ -117,19 +121,17 @@ void RaiseTdrDelay() {
 std::optional<std::wstring> ReadRecordedInstallPath() {
     HKEY raw = nullptr;
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &raw) != ERROR_SUCCESS) return std::nullopt;
-    const UniqueKey key(raw);
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    LSTATUS status = ::RegQueryValueExW(key.get(), L"InstPath", nullptr, &type, nullptr, &size);
-    if (status == ERROR_FILE_NOT_FOUND) return std::wstring();
-    if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
-    // The value may change between the two reads; a grown one is simply refused.
-    std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD capacity = static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t));
-    status = ::RegQueryValueExW(key.get(), L"InstPath", nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
-                                &capacity);
-    if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
-    std::wstring value(text.data(), capacity / sizeof(wchar_t));
+    const UniqueHKey key(raw);
+    std::wstring value;
+    switch (RegistryText::Read(key.get(), L"InstPath", REG_SZ, value)) {
+    case RegistryText::Result::Read:
+        break;
+    case RegistryText::Result::Missing:
+        return std::wstring();
+    case RegistryText::Result::OtherType:
+    case RegistryText::Result::Failed:
+        return std::nullopt;
+    }
     // Stored strings usually end in one NUL, but nothing forces them to.
     while (!value.empty() && value.back() == L'\0') value.pop_back();
     return value;

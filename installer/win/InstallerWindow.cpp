@@ -14,7 +14,6 @@
 #include "FontMgr.h"
 #include "InstallLogic.h"
 #include "InstallProgress.h"
-#include "KnownFolder.h"
 #include "LauncherEnvironment.h"
 #include "MessageBoxWindow.h"
 #include "MutexHelper.h"
@@ -26,6 +25,9 @@
 #include "ThreadPool.h"
 #include "WindowHelper.h"
 #include "WinHandles.h"
+
+// winbase.h's 16-bit-era macro of that name would rename the drive query.
+#undef GetFreeSpace
 
 namespace TavlenLauncher::Installer {
 
@@ -377,26 +379,33 @@ void InstallerWindow::StartInstall() {
         ShowNotice(L"提示", L"请先阅读并勾选用户协议和隐私政策。");
         return;
     }
-    if (PathValidator::IsPathContainsInvalidChar(installPath)) {
+    // The rules judge the folder the text names, and that folder is what gets
+    // installed into: the raw text may differ from it (a trailing blank, "." or
+    // ".." segments, short names, other letter case) in ways the system resolves
+    // only when it opens the path.
+    const PathInfo::Verdict verdict = PathInfo::Judge(installPath);
+    if (PathValidator::IsPathContainsInvalidChar(installPath) ||
+        PathValidator::IsPathContainsInvalidChar(verdict.folder)) {
         ShowNotice(L"提示", L"为避免兼容性问题，请不要包含以下字符：#%^[]\n");
         return;
     }
-    if (!PathValidator::IsValidAbsolutePath(installPath)) {
-        ShowNotice(L"提示", L"路径非法，请使用正确的路径安装!");
-        return;
+    if (verdict.problem) {
+        switch (*verdict.problem) {
+        case PathInfo::Problem::InvalidPath:
+            ShowNotice(L"提示", L"路径非法，请使用正确的路径安装!");
+            return;
+        case PathInfo::Problem::InWindowsDirectory:
+            ShowNotice(L"提示", L"请不要安装到系统目录!");
+            return;
+        case PathInfo::Problem::DiskRoot:
+            ShowNotice(L"提示", L"请不要安装到磁盘根目录!");
+            return;
+        case PathInfo::Problem::TooLong:
+            ShowNotice(L"路径过长无法启动", L"当前安装路径过长，可能导致程序无法正常运行。\n\n请将程序安装至较短路径。");
+            return;
+        }
     }
-    if (PathValidator::PathInclude(installPath, KnownFolder::Path(FOLDERID_Windows))) {
-        ShowNotice(L"提示", L"请不要安装到系统目录!");
-        return;
-    }
-    if (PathValidator::IsDiskRoot(installPath)) {
-        ShowNotice(L"提示", L"请不要安装到磁盘根目录!");
-        return;
-    }
-    if (PathValidator::IsPathTooLong(installPath)) {
-        ShowNotice(L"路径过长无法启动", L"当前安装路径过长，可能导致程序无法正常运行。\n\n请将程序安装至较短路径。");
-        return;
-    }
+    installFolder = verdict.folder;
     if (MutexHelper::ExistNamePipe(LauncherPipeName)) {
         std::make_shared<MessageBoxWindow>()->CreateAndShowWindowInternal(
             this, L"提示", L"启动器正在运行，继续安装将关闭启动器。", L"确定", L"取消", false,
@@ -435,7 +444,7 @@ void InstallerWindow::ContinueInstallOnClose() {
 }
 
 void InstallerWindow::CheckSpaceAndBeginInstall() {
-    if (InstallLogic::GetFreeSpace(InstallLogic::DriveLetter(installPath)) < requiredSpace) {
+    if (InstallLogic::GetFreeSpace(InstallLogic::DriveLetter(installFolder)) < requiredSpace) {
         ShowNotice(L"提示", L"所选磁盘剩余空间不足");
         return;
     }
@@ -446,7 +455,7 @@ void InstallerWindow::BeginInstall() {
     ChangeState(InstState::Installing);
     const std::shared_ptr<InstallerWindow> self = Self();
     InstallLogic::DoInstall(
-        installPath, createDesktopShortcut, [self](float progress) { self->SetProgress(progress); },
+        installFolder, createDesktopShortcut, [self](float progress) { self->SetProgress(progress); },
         [self](bool succeeded) {
             InstallerWindow* window = self.get();
             self->AddLoom([window, succeeded] {

@@ -169,6 +169,9 @@ private:
     Gdiplus::GpBitmap* expandedBackgroundBitmap = nullptr;
     std::unique_ptr<TaskbarProgress> taskbarProgress;
     std::wstring installPath;
+    // The folder installPath named when the install button's path checks passed:
+    // what the space check measures and the installation writes into.
+    std::wstring installFolder;
     std::int64_t requiredSpace = 0;
     int windowWidth = Width;
     int windowHeight = CollapsedHeight;

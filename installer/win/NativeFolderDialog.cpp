@@ -2,8 +2,6 @@
 
 #include <shobjidl.h>
 
-#include "ComGuid.h"
-
 #include <cstdio>
 #include <exception>
 
@@ -17,8 +15,8 @@ constexpr DWORD kOptions = NativeFolderDialog::FOS_PICKFOLDERS | NativeFolderDia
 // before the item and the item released before the dialog.
 bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction createInstance) {
     ComPtr<IFileOpenDialog> dialog;
-    if (createInstance(NativeFolderDialog::ClsidFileOpenDialog(), nullptr, CLSCTX_ALL,
-                       NativeFolderDialog::IidFileOpenDialog(), PutOut(dialog)) != S_OK)
+    if (createInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_ALL, __uuidof(IFileOpenDialog), PutOut(dialog)) !=
+        S_OK)
         return false;
     if (!dialog) return false;
     if (FAILED(dialog->SetOptions(kOptions))) return false;
@@ -41,16 +39,6 @@ bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction 
 }
 
 } // namespace
-
-const CLSID& NativeFolderDialog::ClsidFileOpenDialog() {
-    static const CLSID clsid = GuidFromText(L"{DC1C5A9C-E88A-4dde-A5A1-60F82A20AEF7}");
-    return clsid;
-}
-
-const IID& NativeFolderDialog::IidFileOpenDialog() {
-    static const IID iid = GuidFromText(L"{d57c7288-d4ad-4768-be02-9d969532d960}");
-    return iid;
-}
 
 bool NativeFolderDialog::ShowDialog(std::wstring& folder, std::wstring_view title,
                                     CreateInstanceFunction createInstance) {

@@ -24,9 +24,6 @@ public:
     // thread must be able to create COM objects.
     static bool ShowDialog(std::wstring& folder, std::wstring_view title,
                            CreateInstanceFunction createInstance = ::CoCreateInstance);
-
-    static const CLSID& ClsidFileOpenDialog();
-    static const IID& IidFileOpenDialog();
 };
 
 } // namespace TavlenLauncher::Installer

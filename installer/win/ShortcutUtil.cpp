@@ -1,7 +1,6 @@
 #include "ShortcutUtil.h"
 
 #include "ComException.h"
-#include "ComGuid.h"
 
 #include <objidl.h>
 #include <shobjidl.h>
@@ -15,21 +14,6 @@ void Check(const char* call, HRESULT result) {
 
 } // namespace
 
-const CLSID& ShortcutUtil::ClsidShellLink() {
-    static const CLSID clsid = GuidFromText(L"{00021401-0000-0000-C000-000000000046}");
-    return clsid;
-}
-
-const IID& ShortcutUtil::IidShellLinkW() {
-    static const IID iid = GuidFromText(L"{000214F9-0000-0000-C000-000000000046}");
-    return iid;
-}
-
-const IID& ShortcutUtil::IidPersistFile() {
-    static const IID iid = GuidFromText(L"{0000010B-0000-0000-C000-000000000046}");
-    return iid;
-}
-
 void ShortcutUtil::CreateShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath,
                                   CreateInstanceFunction createInstance) {
     // Declared in this order so that the persist-file interface is released
@@ -37,10 +21,10 @@ void ShortcutUtil::CreateShortcut(const std::wstring& shortcutPath, const std::w
     ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;
     Check("CoCreateInstance(ShellLink)",
-          createInstance(ClsidShellLink(), nullptr, CLSCTX_INPROC_SERVER, IidShellLinkW(), PutOut(link)));
+          createInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW), PutOut(link)));
     if (!link) throw ComException("CoCreateInstance(ShellLink)", E_POINTER);
     Check("IShellLinkW::SetPath", link->SetPath(targetPath.c_str()));
-    Check("QueryInterface(IPersistFile)", link->QueryInterface(IidPersistFile(), PutOut(file)));
+    Check("QueryInterface(IPersistFile)", link->QueryInterface(__uuidof(IPersistFile), PutOut(file)));
     if (!file) throw ComException("QueryInterface(IPersistFile)", E_POINTER);
     Check("IPersistFile::Save", file->Save(shortcutPath.c_str(), FALSE));
 }

@@ -15,10 +15,6 @@ public:
     // been released. The calling thread must be able to create COM objects.
     static void CreateShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath,
                                CreateInstanceFunction createInstance = ::CoCreateInstance);
-
-    static const CLSID& ClsidShellLink();
-    static const IID& IidShellLinkW();
-    static const IID& IidPersistFile();
 };
 
 } // namespace TavlenLauncher::Installer

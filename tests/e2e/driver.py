@@ -305,6 +305,37 @@ class Prefix:
                 return values
         return None
 
+    def set_multi_string(self, key, name, strings):
+        """Writes a REG_MULTI_SZ value holding exactly these strings (empty ones
+        included), through a file that regedit imports: reg add cannot write an
+        empty string inside the list."""
+        data = ("".join(text + "\0" for text in strings) + "\0").encode("utf-16-le")
+        text = (f"Windows Registry Editor Version 5.00\r\n\r\n[{_full_key_name(key)}]\r\n"
+                f'"{name}"=hex(7):' + ",".join(f"{byte:02x}" for byte in data) + "\r\n")
+        with tempfile.TemporaryDirectory() as scratch:
+            imported = Path(scratch) / "value.reg"
+            imported.write_bytes(b"\xff\xfe" + text.encode("utf-16-le"))
+            if self.wine("regedit", "/S", self.windows_path(imported)) != 0:
+                raise DriverError(f"could not write {name} under {key}")
+
+    def multi_string(self, key, name):
+        """The strings of a REG_MULTI_SZ value exactly, empty ones included (the
+        list's final NUL yields none); None when the value is missing or of
+        another kind."""
+        with tempfile.TemporaryDirectory() as scratch:
+            exported = Path(scratch) / "key.reg"
+            if self.wine("reg", "export", key, self.windows_path(exported), "/y") != 0 or not exported.exists():
+                return None
+            text = exported.read_bytes().decode("utf-16")
+        match = re.search(r'^"' + re.escape(name) + r'"=hex\(7\):((?:[0-9a-fA-F]{2},?\\?\s*)*)', text,
+                          re.MULTILINE | re.IGNORECASE)
+        if not match:
+            return None
+        raw = bytes(int(part, 16) for part in re.findall(r"[0-9a-fA-F]{2}", match.group(1)))
+        strings = raw.decode("utf-16-le").split("\0")
+        # "a\0\0" ends the list after "a": the last two pieces are its terminators.
+        return strings[:-2] if len(strings) >= 2 else []
+
     def registry_value(self, key, name, default=None):
         values = self.registry_values(key)
         if values is None:

@@ -12,7 +12,10 @@ read back from the uninstall entry) with the desktop shortcut kept: first with
 a folder where "installConfig.ini" belongs (the file cannot be made; a
 read-only file would do on Windows, but Wine running as root writes it), which
 fails with the failure box, then again once the folder is gone, and closes the
-finish page with its close button.
+finish page with its close button. Before it, the machine's list of renames due
+at the next restart holds deletions of that folder in other spellings (letter
+case, a "." folder, a trailing separator), as an earlier uninstaller leaves
+them: the installation cancels them and keeps the other entries as they were.
 After each run: every package file, "uninst.exe", the decrypted
 "installConfig.ini", the uninstall entry, "TdrDelay", the shortcuts, the
 launcher's start and the exit status. Screenshots of every page go to the
@@ -39,6 +42,8 @@ from installer import (COLLAPSED_HEIGHT, EXPANDED_HEIGHT, WIDTH, MessageBox,  # 
 from installer_case import InstallerCase, main  # noqa: E402
 
 INSTALL_PATH = "C:\\Games\\斯卡恩启动器"
+SESSION_MANAGER_KEY = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"
+PENDING_RENAMES = "PendingFileRenameOperations"
 
 
 class WholeInstallationTest(InstallerCase):
@@ -124,6 +129,19 @@ class WholeInstallationTest(InstallerCase):
         config.mkdir()
         uninstaller = self.install_dir / "uninst.exe"
         uninstaller.write_bytes(b"left by an earlier installation")
+        # That installation's uninstaller scheduled its folder for deletion at the
+        # next restart, spelling it its own ways: the reinstallation cancels all
+        # of it, or the restart would delete the new installation, and keeps the
+        # rest of the list as it was.
+        others = ["\\??\\C:\\Games\\斯卡恩启动器2\\a.dll", "",
+                  "\\??\\C:\\Games\\Other\\b.dll", "\\??\\C:\\Games\\Other\\c.dll"]
+        self.prefix.set_multi_string(SESSION_MANAGER_KEY, PENDING_RENAMES, [
+            others[0], others[1],
+            "\\??\\c:\\games\\斯卡恩启动器\\uninst.exe", "",
+            "*1\\??\\C:\\Games\\.\\斯卡恩启动器\\资源\\配置\\默认.json", "",
+            others[2], others[3],
+            "\\??\\C:\\GAMES\\斯卡恩启动器\\", "",
+        ])
 
         log = "install-run2.log"
         run = self.start_installer(log, program=installer_case.options.large_installer)
@@ -152,6 +170,7 @@ class WholeInstallationTest(InstallerCase):
 
         second_key = self.check_installation(INSTALL_PATH, desktop=True, stage=installer_case.options.large_stage)
         self.assertNotEqual(second_key, first_key, "a new installation keeps its predecessor's UninstallKey")
+        self.assertEqual(self.prefix.multi_string(SESSION_MANAGER_KEY, PENDING_RENAMES), others)
 
 
 class HighDpiInstallationTest(InstallerCase):

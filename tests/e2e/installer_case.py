@@ -158,7 +158,7 @@ class InstallerCase(unittest.TestCase):
         self.assertEqual(entry, {
             "InstPath": install_path,
             "DisplayName": "Skarn",
-            "UninstallString": install_path + "\\uninst.exe",
+            "UninstallString": '"' + install_path + '\\uninst.exe"',
             "DisplayIcon": install_path + "\\Skarn.exe",
             "Publisher": PUBLISHER,
             "DisplayVersion": options.product_version,

@@ -5,14 +5,17 @@ SkarnLauncher.exe in a bare prefix, driven only with real input.
 InstallButtonRefusalsTest, in one installer run: the agreement unticked (with a
 "#" in the path too, so the agreement is reported first), then with it ticked
 "#" in the path, invalid paths (relative, a drive that is not there, a device
-name), the Windows folder, drive roots, a path over the length rule (more than
+name, a folder name ending in a blank before a separator, which no folder can
+have), the Windows folder (also spelt with a trailing dot), drive roots, a path over the length rule (more than
 70 characters and more than 140 UTF-8 bytes) and a drive with too little free
 space. Each shows its box, found by its title, whose drawn title and message
 must equal the same texts drawn by the product's box in the same prefix; after
 "确定" the welcome page is back with the same path line and agreement, and
-nothing on the drives or in the registry has changed. Last, a long path that
-the length rule lets through (ASCII: more than 70 characters, at most 140
-bytes) on a drive with room installs.
+nothing on the drives or in the registry has changed; the path line shows each
+path problem in red. Last, a long path that the length rule lets through
+(ASCII: more than 70 characters, at most 140 bytes) on a drive with room
+installs, typed with a "." folder and a trailing blank: the folder installed
+into, and recorded, is the path without them.
 
 The free space is real: the test runs in a user and mount namespace of its own
 (unshare), where it mounts two tmpfs file systems, 8 MiB and 64 MiB, and maps
@@ -58,7 +61,14 @@ REFUSALS = [
     ("relative", "Games\\SkarnLauncher", "", INVALID_PATH),
     ("missing-drive", "Q:\\SkarnLauncher", "", INVALID_PATH),
     ("device-name", "C:\\Games\\con", "", INVALID_PATH),
+    # A folder whose name ends in a blank, with a separator after it: the system
+    # keeps such a name in the path but drops the blank when it creates the
+    # folder, so nothing could ever be written there.
+    ("blank-ended-folder", "C:\\Games\\Skarn \\sub", "", INVALID_PATH),
+    ("blank-ended-windows", "C:\\Windows \\Skarn", "", INVALID_PATH),
     ("windows-folder", "c:/windows/SkarnLauncher", "", SYSTEM_FOLDER),
+    # A single trailing dot is dropped from a folder name: this is C:\Windows.
+    ("dot-ended-windows", "C:\\Windows.\\Skarn", "", SYSTEM_FOLDER),
     ("drive-root", "C:\\", "", DRIVE_ROOT),
     ("root-by-dots", "Z:\\tmp\\..", "", DRIVE_ROOT),
     # 71 characters, 195 bytes.
@@ -116,17 +126,23 @@ class InstallButtonRefusalsTest(DrivesCase):
                 continue
             run.set_path(typed, pasted)
             frame = self.refuse(run, name, box, before)
-            if name == "no-space":
-                self.assertTrue(run.path_line_red(frame), "the path line does not show the lack of space")
+            # The line under the field names every problem the button refuses,
+            # except the characters, which are the button's rule alone.
+            if name != "hash":
+                self.assertTrue(run.path_line_red(frame), f"{name}: the path line does not show the problem")
 
-        # Over 70 characters but within 140 bytes, on a drive with room: it installs.
+        # Over 70 characters but within 140 bytes, on a drive with room: it
+        # installs. Typed with a "." folder and a trailing blank, which the system
+        # drops: the folder the checks judged, without them, is the one installed.
         long_path = ("T" if self.drives else "C") + LONG_PATH_TAIL
-        run.set_path(long_path)
+        parent, _, last = long_path.rpartition("\\")
+        run.set_path(parent + "\\.\\" + last + " ")
         frame = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
         self.assertFalse(run.path_line_red(frame), "the path line finds fault with the long path on T:")
         run.install()
         self.finish_and_close(run)
         self.check_installation(long_path, desktop=True)
+        self.assertEqual(sorted(entry.name for entry in self.prefix.unix_path(parent).iterdir()), ["SkarnLauncher"])
 
     def refuse(self, run, name, box, before):
         """Presses the install button, which must show the box; after "确定"

@@ -17,9 +17,12 @@ which ends on the close command, lets the installation go on to the finish.
 A launcher that ignores the command (PipeAndMutexHolder's pipe) receives
 exactly "close launcher -1357902468" and the installer says
 "关闭失败，请手动关闭启动器后再进行安装!" and changes nothing; once it has
-gone, the install button runs every check again and installs. A pipe whose
-one instance is busy counts as a running launcher: the box appears, and since
-the command cannot reach it, the close fails.
+gone, the install button runs every check again and installs. A launcher
+serving its pipe inbound only (it refuses a client that asks to read) counts
+as running too: the box appears, the command reaches it and the installation
+goes on once it has gone. A pipe whose one instance is busy counts as a
+running launcher: the box appears, and since the command cannot reach it, the
+close fails.
 
 Every box is found by its title and its drawn texts compared with the same
 texts drawn by the product's box; screenshots go to the artefacts' "running"
@@ -162,6 +165,25 @@ class RunningLauncherTest(InstallerCase):
         run.install()
         self.finish_and_close(run)
         self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
+
+    def test_an_inbound_only_pipe_counts_and_takes_the_command(self):
+        # A launcher that only reads its pipe: a client asking to read as well
+        # is refused, yet the launcher runs. The holder ends once it has the
+        # command, as a launcher closes.
+        received = self.artifacts / "received-by-the-inbound-pipe.txt"
+        received.unlink(missing_ok=True)
+        holder = self.start_holder("pipe-inbound", PIPE, self.prefix.windows_path(received))
+        run = self.start_installer("inbound-pipe.log")
+        run.wait_page("welcome")
+        run.agree()
+
+        run.install()
+        self.expect_box(*LAUNCHER_RUNNING, single_button=False, screenshot="inbound-pipe-box.png").confirm(
+            single_button=False)
+        self.assertEqual(holder.wait(10), Process.status_of(0))
+        self.assertEqual(received.read_bytes(), CLOSE_COMMAND)
+        self.finish_and_close(run)
+        self.check_registry(DEFAULT_INSTALL_PATH)
 
     def test_a_busy_pipe_counts_as_a_running_launcher(self):
         self.start_holder("pipe-busy", PIPE)

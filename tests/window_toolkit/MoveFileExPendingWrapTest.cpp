@@ -34,34 +34,61 @@ TEST(MoveFileExPendingWrapTest, OddListTakesAnEmptyDestination) {
     EXPECT_THAT(wrap.Strings(), ElementsAre(L"\\??\\C:\\a", L"\\??\\C:\\b", L"\\??\\C:\\c", L""));
 }
 
-TEST(MoveFileExPendingWrapTest, RemovePrefixKeepsOnlyWhatIsOutside) {
+// The folder's own pairs and those below it go, in whatever spelling either side
+// uses: the system would apply them to the same files. Sources that only look
+// alike stay, and every pair that stays keeps its exact text.
+TEST(MoveFileExPendingWrapTest, RemovePrefixMatchesEverySpellingOfTheFolder) {
     const Strings machine = {
         L"C:\\Games\\X", L"",
+        L"\\??\\C:\\Games\\XY\\c.dll", L"",
         L"\\??\\C:\\Games\\X", L"",
         L"\\??\\C:\\Games\\X\\a\\b.dll", L"\\??\\C:\\Games\\X\\a\\c.dll",
-        L"*1\\??\\C:\\Games\\X\\d.dll", L"",
-        L"\\??\\C:\\Games\\XY\\c.dll", L"",
         L"\\??\\c:\\games\\x\\d.dll", L"\\??\\D:\\keep.dll",
         L"\\??\\D:\\other.tmp", L"",
-        L"\\??\\C:\\Games\\X\\b.dll", L"",
+        L"*1\\??\\C:\\Games\\.\\X\\e.dll", L"",
+        L"\\??\\C:/GAMES//x/f.dll", L"",
+        L"\\??\\C:\\Games\\X Y\\g.dll", L"",
+        L"\\??\\C:\\Games\\X.\\h.dll", L"",                // a single trailing dot names X
+        L"\\??\\C:\\Games\\X\\..\\i.dll", L"\\??\\C:\\j.dll",  // C:\Games\i.dll: beside X
+        L"\\??\\D:\\Games\\X\\k.dll", L"",
+        L"\\??\\UNC\\server\\C:\\Games\\X\\l.dll", L"",
+        L"Games\\X\\m.dll", L"",
     };
     const Strings outside = {
         L"\\??\\C:\\Games\\XY\\c.dll", L"",
-        L"\\??\\c:\\games\\x\\d.dll", L"\\??\\D:\\keep.dll",
         L"\\??\\D:\\other.tmp", L"",
+        L"\\??\\C:\\Games\\X Y\\g.dll", L"",
+        L"\\??\\C:\\Games\\X\\..\\i.dll", L"\\??\\C:\\j.dll",
+        L"\\??\\D:\\Games\\X\\k.dll", L"",
+        L"\\??\\UNC\\server\\C:\\Games\\X\\l.dll", L"",
+        L"Games\\X\\m.dll", L"",
     };
-    for (const std::wstring directory : {L"C:\\Games\\X", L"C:/Games/X", L"C:\\Games\\X\\", L"C:/Games/X/"}) {
+    for (const std::wstring directory : {L"C:\\Games\\X", L"C:/Games/X", L"C:\\Games\\X\\", L"c:\\games\\x",
+                                         L"C:\\GAMES\\.\\X", L"C:\\Games\\Y\\..\\X", L"C:\\Games\\X."}) {
+        SCOPED_TRACE(std::string(directory.begin(), directory.end()));
         MoveFileExPendingWrap wrap(machine);
         wrap.RemovePrefix(directory);
         EXPECT_EQ(wrap.Strings(), outside);
     }
 }
 
-TEST(MoveFileExPendingWrapTest, RemoveMatchesExactlyInThreeForms) {
+TEST(MoveFileExPendingWrapTest, TextThatIsNoFolderOnADriveRemovesNothing) {
+    const Strings machine = {L"\\??\\C:\\a", L"", L"Games\\X", L"", L"\\x", L""};
+    for (const std::wstring directory : {L"", L"Games\\X", L"\\x", L"C:", L"\\\\server\\share"}) {
+        MoveFileExPendingWrap wrap(machine);
+        wrap.RemovePrefix(directory);
+        EXPECT_EQ(wrap.Strings(), machine) << std::string(directory.begin(), directory.end());
+    }
+}
+
+TEST(MoveFileExPendingWrapTest, RemoveMatchesTheFileInThreeFormsAndAnySpelling) {
     MoveFileExPendingWrap wrap(Strings{L"C:\\f.txt", L"", L"\\??\\C:\\f.txt", L"", L"*1\\??\\C:\\f.txt", L"",
-                                       L"\\??\\C:\\F.TXT", L"", L"\\??\\C:\\f.txt2", L"", L"\\??\\C:\\f.txt", L"x"});
+                                       L"\\??\\C:\\F.TXT", L"", L"\\??\\C:\\f.txt2", L"", L"\\??\\C:\\f.txt", L"x",
+                                       L"\\??\\C:\\f.txt\\g", L"", L"**\\??\\C:\\f.txt", L""});
     wrap.Remove(L"C:/f.txt");
-    EXPECT_THAT(wrap.Strings(), ElementsAre(L"\\??\\C:\\F.TXT", L"", L"\\??\\C:\\f.txt2", L""));
+    // Remove takes the file alone, not what lies below a folder of that name.
+    EXPECT_THAT(wrap.Strings(), ElementsAre(L"\\??\\C:\\f.txt2", L"", L"\\??\\C:\\f.txt\\g", L"",
+                                            L"**\\??\\C:\\f.txt", L""));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "MoveFileExPendingWrap.h"
 
+#include "PathNormalizer.h"
+#include "RegistryText.h"
 #include "WinHandles.h"
 
 #include <windows.h>
@@ -18,30 +20,28 @@ UniqueHKey OpenKey(REGSAM access) {
 
 } // namespace
 
+std::optional<std::wstring> MoveFileExPendingWrap::ComparablePath(std::wstring_view path) {
+    auto full = PathNormalizer::FullPath(path);
+    if (!full) return std::nullopt;
+    while (!full->empty() && (full->back() == L'\\' || full->back() == L'/')) full->pop_back();
+    return full;
+}
+
+bool MoveFileExPendingWrap::SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return PathNormalizer::SameIgnoringCase(a, b);
+}
+
 MoveFileExPendingWrap::MoveFileExPendingWrap() {
     try {
         const auto key = OpenKey(KEY_READ);
         if (!key) return;
-        DWORD type = 0;
-        DWORD size = 0;
-        LSTATUS status = RegQueryValueExW(key.get(), kValue, nullptr, &type, nullptr, &size);
-        if (status == ERROR_FILE_NOT_FOUND) return;
-        if (status != ERROR_SUCCESS || type != REG_MULTI_SZ) {
-            readFailed = true;
-            return;
-        }
-        // The value may grow between the two queries: retry with the new size.
         std::wstring data;
-        do {
-            data.assign(size / sizeof(wchar_t) + 1, L'\0');
-            size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-            status = RegQueryValueExW(key.get(), kValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-        } while (status == ERROR_MORE_DATA);
-        if (status != ERROR_SUCCESS || type != REG_MULTI_SZ) {
+        const auto read = RegistryText::Read(key.get(), kValue, REG_MULTI_SZ, data);
+        if (read == RegistryText::Result::Missing) return;
+        if (read != RegistryText::Result::Read) {
             readFailed = true;
             return;
         }
-        data.resize(size / sizeof(wchar_t));
         Load(SplitMultiString(data));
     } catch (...) {
         readFailed = true;

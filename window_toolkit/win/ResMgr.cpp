@@ -1,5 +1,6 @@
 #include "ResMgr.h"
 
+#include "GdiPlus.h"
 #include "MemoryStream.h"
 #include "ResourceStreamAdapter.h"
 #include "WinHandles.h"

@@ -1,26 +1,15 @@
 #include "TaskbarProgress.h"
 
-#include "ComGuid.h"
 #include "FloatConvert.h"
 
 #include <utility>
 
 namespace TavlenLauncher {
 
-const CLSID& TaskbarProgress::ClsidTaskbarList() {
-    static const CLSID clsid = GuidFromText(L"{56fdf344-fd6d-11d0-958a-006097c9a090}");
-    return clsid;
-}
-
-const IID& TaskbarProgress::IidTaskbarList3() {
-    static const IID iid = GuidFromText(L"{EA1AFB91-9E28-4B86-90E9-9E9F8A5EEFAF}");
-    return iid;
-}
-
 TaskbarProgress::TaskbarProgress(HWND window, CreateInstanceFunction createInstance) {
     void* created = nullptr;
     const HRESULT result =
-        createInstance(ClsidTaskbarList(), nullptr, CLSCTX_INPROC_SERVER, IidTaskbarList3(), &created);
+        createInstance(__uuidof(TaskbarList), nullptr, CLSCTX_INPROC_SERVER, __uuidof(ITaskbarList3), &created);
     // Owned at once: an object handed out along with a failure is released too.
     ComPtr<ITaskbarList3> list(static_cast<ITaskbarList3*>(created));
     if (result != S_OK || !list) {

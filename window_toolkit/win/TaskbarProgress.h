@@ -33,9 +33,6 @@ public:
     void Clear();
     void Dispose();
 
-    static const CLSID& ClsidTaskbarList();
-    static const IID& IidTaskbarList3();
-
 private:
     void SetState(TBPFLAG state);
 

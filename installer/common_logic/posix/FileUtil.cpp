@@ -6,6 +6,8 @@
 
 namespace TavlenLauncher::CommonLogic {
 
+const wchar_t FileUtil::kSeparator = L'/';
+
 // The owner's write permission stands in for the absent read-only attribute.
 void FileUtil::ClearReadOnly(const std::wstring& path, bool directory) {
     namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 
 namespace TavlenLauncher::CommonLogic {
 
+const wchar_t FileUtil::kSeparator = L'\\';
+
 void FileUtil::ClearReadOnly(const std::wstring& path, bool directory) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return;

@@ -23,13 +23,15 @@ public:
     // A mutex of that name exists and may be opened for waiting.
     static bool CheckMutex(const std::wstring& name);
 
-    // A program serves the pipe "\\.\pipe\" + name. A pipe whose every instance
-    // is busy with another client counts as served.
+    // A program serves the pipe "\\.\pipe\" + name. Only "not found" means no:
+    // a pipe whose every instance is busy with another client, or one that
+    // refuses this client (an inbound-only pipe refuses a reader), counts as served.
     static bool ExistNamePipe(const std::wstring& name);
 
     // Writes message as UTF-8, without terminator, to the pipe "\\.\pipe\" + name
-    // and reads no reply. A pipe that cannot be opened or written is ignored; the
-    // caller finds out by checking the pipe again later.
+    // and reads no reply; the pipe is opened for writing only, so that a duplex
+    // and an inbound-only pipe both take it. A pipe that cannot be opened or
+    // written is ignored; the caller finds out by checking the pipe again later.
     static void SendCloseToNamePipe(const std::wstring& name, const std::wstring& message);
 };
 

@@ -1,5 +1,6 @@
 #include "PathValidator.h"
 
+#include "PathNormalizer.h"
 #include "WhiteSpace.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TavlenLauncher::CommonLogic {
@@ -51,49 +53,11 @@ bool StartsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
-// GetLongPathNameW on the longest leading part that exists, the rest appended
-// unchanged: the short names of folders that exist are expanded even when the
-// path's tail does not exist yet.
-std::wstring ExpandShortNames(const std::wstring& path) {
-    for (std::size_t end = path.size(); end > 0;) {
-        const std::wstring head = path.substr(0, end);
-        const DWORD needed = GetLongPathNameW(head.c_str(), nullptr, 0);
-        if (needed != 0) {
-            std::wstring expanded(needed, L'\0');
-            const DWORD written = GetLongPathNameW(head.c_str(), expanded.data(), needed);
-            if (written != 0 && written < needed) {
-                expanded.resize(written);
-                return expanded + path.substr(end);
-            }
-        }
-        const std::size_t separator = path.find_last_of(L"\\/", end - 1);
-        if (separator == std::wstring::npos || separator == 0) break;
-        end = separator;
-    }
-    return path;
-}
-
-// The platform's full-path normalisation (GetFullPathNameW), with 8.3 short
-// names expanded where the result holds '~'.
+// The system's full-path normalisation, shared with the installation itself.
 std::wstring FullPath(std::wstring_view text) {
-    if (text.empty()) throw PathException("empty path");
-    if (text.find(L'\0') != std::wstring_view::npos) throw PathException("path holds U+0000");
-    if (text.find_first_not_of(L' ') == std::wstring_view::npos) throw PathException("path is only blanks");
-    if (text.substr(0, 4) == L"\\\\?\\") return std::wstring(text);
-
-    const std::wstring input(text);
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(input.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) throw PathException("GetFullPathNameW failed");
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.assign(length, L'\0'); // length counts the terminator when the buffer was too small
-    }
-    if (full.find(L'~') != std::wstring::npos) full = ExpandShortNames(full);
-    return full;
+    auto full = PathNormalizer::FullPath(text);
+    if (!full) throw PathException("the path cannot be normalised");
+    return std::move(*full);
 }
 
 // The root of a path: 'C:\' or 'C:', '\\server\share', a device prefix with its
@@ -191,6 +155,10 @@ bool PathValidator::IsValidAbsolutePath(std::wstring_view path) {
             rest = separator == std::wstring_view::npos ? std::wstring_view() : rest.substr(separator + 1);
             if (piece.empty()) continue;
             if (IsAllWhiteSpace(piece)) return false;
+            // Normalisation keeps the trailing blanks and dots of a segment that a
+            // separator follows, but creating that folder drops them: the folder
+            // named could never be made, and a path through it never opened.
+            if (piece.back() == L' ' || piece.back() == L'.') return false;
             if (std::any_of(piece.begin(), piece.end(), IsInvalidFileNameChar)) return false;
             if (IsReservedName(piece)) return false;
         }

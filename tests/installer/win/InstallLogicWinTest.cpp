@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -192,6 +193,55 @@ TEST_F(InstallLogicWinTest, CreateUninstWritesTheUninstallerAndCancelsRenamesBel
     EXPECT_EQ(after->data, MultiString({L"\\??\\D:\\elsewhere\\a.dll", L"\\??\\D:\\elsewhere\\b.dll",
                                         L"\\??\\" + dir + L"2\\y.dll", L""})
                                .data);
+}
+
+// An earlier installation's uninstaller scheduled its folder for deletion at the
+// next restart; a reinstallation into the same folder must cancel that however
+// either side spells the folder, or the restart deletes the new installation.
+TEST_F(InstallLogicWinTest, CreateUninstCancelsTheFoldersRenamesInAnySpelling) {
+    const fs::path parent = root / L"Program Files";
+    const std::wstring folder = (parent / L"SkarnLauncher").wstring();
+    fs::create_directories(folder);
+    wchar_t shortParent[MAX_PATH];
+    const DWORD length = GetShortPathNameW(parent.c_str(), shortParent, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    const std::wstring shortName = std::wstring(shortParent, length) + L"\\SkarnLauncher";
+    ASSERT_NE(shortName.find(L'~'), std::wstring::npos) << "no short name to spell the folder with";
+    const auto caseChanged = [&](bool upper) {
+        std::wstring text = folder;
+        for (auto& c : text) c = static_cast<wchar_t>(upper ? towupper(c) : towlower(c));
+        return text;
+    };
+    const std::wstring dotted = parent.wstring() + L"\\.\\SkarnLauncher";
+    const struct {
+        const char* label;
+        std::wstring installInto;
+        std::wstring listed;
+    } cases[] = {
+        {"lower case", caseChanged(false), folder},
+        {"short name", shortName, folder},
+        {"a '.' segment", dotted, folder},
+        {"listed by its short name", folder, shortName},
+        {"listed in upper case with a '.' segment", folder, caseChanged(true) + L"\\.\\"},
+    };
+    const std::wstring sibling = L"\\??\\" + folder + L" Old\\a.dll";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteValue(MultiString({
+            sibling, L"",
+            L"\\??\\" + c.listed + L"\\uninst.exe", L"",
+            L"\\??\\D:\\elsewhere\\b.dll", L"\\??\\D:\\elsewhere\\c.dll",
+            L"*1\\??\\" + c.listed + L"\\资源\\Skarn.exe", L"",
+            L"\\??\\" + c.listed, L"",
+        }));
+        InstallLogic::CreateUninst(c.installInto);
+        EXPECT_TRUE(fs::exists(fs::path(folder) / L"uninst.exe"));
+        const auto after = ReadValue();
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->data,
+                  MultiString({sibling, L"", L"\\??\\D:\\elsewhere\\b.dll", L"\\??\\D:\\elsewhere\\c.dll"}).data);
+    }
 }
 
 TEST_F(InstallLogicWinTest, EstimateSizeIsUninstallerPlusStagedFiles) {

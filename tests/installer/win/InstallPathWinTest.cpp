@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
+
+// winbase.h's 16-bit-era macro of that name would rename the drive query.
+#undef GetFreeSpace
 
 namespace {
 
@@ -116,6 +122,57 @@ TEST_F(RecordedPathWinTest, TheRecordedFolderOrProgramFiles) {
     }
 }
 
+// The folder judged is the folder the system opens for the text, and the one
+// installed into: the line, the button and the installation see the same one.
+TEST(InstallPathWinTest, JudgeNamesTheFolderTheSystemResolves) {
+    const struct {
+        std::wstring path;
+        std::wstring folder;
+        std::optional<PathInfo::Problem> problem;
+    } cases[] = {
+        {L"C:\\Games\\Skarn", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games\\Skarn ", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games\\Skarn. . ", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:/Games/./Old/../Skarn", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games.\\Skarn", L"C:\\Games\\Skarn", std::nullopt},
+        {L"C:\\Games\\\\Skarn\\", L"C:\\Games\\Skarn\\", std::nullopt},
+        {L"C:\\Windows.\\Skarn", L"C:\\Windows\\Skarn", PathInfo::Problem::InWindowsDirectory},
+        {L"C:\\Games\\..", L"C:\\", PathInfo::Problem::DiskRoot},
+        {L"C:\\Games\\Skarn \\sub", L"", PathInfo::Problem::InvalidPath},
+        {L"Games\\Skarn", L"", PathInfo::Problem::InvalidPath},
+    };
+    for (const auto& c : cases) {
+        const auto verdict = PathInfo::Judge(c.path);
+        EXPECT_EQ(verdict.folder, c.folder) << std::string(c.path.begin(), c.path.end());
+        EXPECT_EQ(verdict.problem, c.problem) << std::string(c.path.begin(), c.path.end());
+    }
+}
+
+// Another program rewrites the recorded folder, now shorter, now longer, while
+// it is read: every read still gets one of the two texts whole, never the
+// Program Files proposal of a value that could not be read.
+TEST_F(RecordedPathWinTest, AValueRewrittenWhileItIsReadIsReadWhole) {
+    const std::wstring shorter = L"C:\\Games\\Skarn";
+    const std::wstring longer = L"C:\\Games\\" + std::wstring(100, L'x');
+    ASSERT_TRUE(SkarnTest::WriteValue(SkarnTest::kUninstallKey, L"InstPath", SkarnTest::String(shorter)));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (bool flip = false; !stop; flip = !flip)
+            SkarnTest::WriteValue(SkarnTest::kUninstallKey, L"InstPath", SkarnTest::String(flip ? longer : shorter));
+    });
+    int reads = 0;
+    int torn = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         std::chrono::steady_clock::now() < until; ++reads) {
+        const std::wstring proposed = InstallLogic::GetDefInstallPath(kTenMiB);
+        if (proposed != shorter && proposed != longer) ++torn;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+}
+
 TEST(InstallPathWinTest, PathLineForEachRuleInOrder) {
     const auto space = [](std::int64_t required) {
         return PathInfo::ForSpace(required, InstallLogic::GetFreeSpace(L'C'));
@@ -127,7 +184,11 @@ TEST(InstallPathWinTest, PathLineForEachRuleInOrder) {
     } cases[] = {
         {L"Games", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
         {L"Q:\\Games", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
+        {L"C:\\Games\\Skarn \\sub", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
+        {L"C:\\Windows \\Skarn", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InvalidPath)},
         {L"C:\\windows\\Skarn", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InWindowsDirectory)},
+        {L"C:\\Windows.\\Skarn", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InWindowsDirectory)},
+        {L"C:\\Games\\Skarn ", kTenMiB, space(kTenMiB)},
         // Inside Windows and too long: the Windows rule comes first.
         {L"C:\\windows\\" + std::wstring(150, L'x'), kTenMiB, PathInfo::ForProblem(PathInfo::Problem::InWindowsDirectory)},
         {L"C:\\", kTenMiB, PathInfo::ForProblem(PathInfo::Problem::DiskRoot)},

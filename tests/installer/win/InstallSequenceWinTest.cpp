@@ -217,10 +217,14 @@ std::wstring ExportedUninstallEntry(const fs::path& file) {
     return text;
 }
 
-std::wstring RegEscaped(std::wstring text) {
-    for (std::size_t at = text.find(L'\\'); at != std::wstring::npos; at = text.find(L'\\', at + 2))
-        text.insert(at, 1, L'\\');
-    return text;
+// A string as a .reg file writes it between its quotes.
+std::wstring RegEscaped(const std::wstring& text) {
+    std::wstring escaped;
+    for (const wchar_t c : text) {
+        if (c == L'\\' || c == L'"') escaped += L'\\';
+        escaped += c;
+    }
+    return escaped;
 }
 
 TEST_F(InstallSequenceWinTest, WholeInstallationThenAgainWithATrailingBackslash) {
@@ -263,7 +267,7 @@ TEST_F(InstallSequenceWinTest, WholeInstallationThenAgainWithATrailingBackslash)
         } values[] = {
             {L"InstPath", directory},
             {L"DisplayName", L"Skarn"},
-            {L"UninstallString", plain + L"\\uninst.exe"},
+            {L"UninstallString", L"\"" + plain + L"\\uninst.exe\""},
             {L"DisplayIcon", plain + L"\\Skarn.exe"},
             {L"Publisher", L"skarn-game.com"},
             {L"DisplayVersion", SKARN_VERSION_W},
@@ -442,7 +446,7 @@ TEST_F(InstallSequenceWinTest, RegistryEntryAndGraphicsTimeout) {
     EXPECT_EQ(SkarnTest::ReadString(SkarnTest::kUninstallKey, L"Extra"), L"kept");
     EXPECT_EQ(SkarnTest::ReadString(SkarnTest::kUninstallKey, L"DisplayName"), L"Skarn");
     EXPECT_EQ(SkarnTest::ReadString(SkarnTest::kUninstallKey, L"InstPath"), L"D:\\Games\\");
-    EXPECT_EQ(SkarnTest::ReadString(SkarnTest::kUninstallKey, L"UninstallString"), L"D:\\Games\\uninst.exe");
+    EXPECT_EQ(SkarnTest::ReadString(SkarnTest::kUninstallKey, L"UninstallString"), L"\"D:\\Games\\uninst.exe\"");
     EXPECT_EQ(SkarnTest::ReadString(SkarnTest::kUninstallKey, L"DisplayIcon"), L"D:\\Games\\Skarn.exe");
 }
 

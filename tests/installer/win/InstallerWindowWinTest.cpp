@@ -249,7 +249,11 @@ TEST(InstallerWindowChecks, EachRefusalShowsItsOneBoxAndChangesNothing) {
         {"[ in the path", true, L"C:\\Games[1]", L"提示", L"为避免兼容性问题，请不要包含以下字符：#%^[]\n"},
         {"relative", true, L"Games\\Skarn", L"提示", L"路径非法，请使用正确的路径安装!"},
         {"empty", true, L"", L"提示", L"路径非法，请使用正确的路径安装!"},
+        // No folder can be made whose name ends in a blank.
+        {"blank-ended folder", true, L"C:\\Games\\Skarn \\sub", L"提示", L"路径非法，请使用正确的路径安装!"},
+        {"blank-ended Windows", true, L"C:\\Windows \\Skarn", L"提示", L"路径非法，请使用正确的路径安装!"},
         {"Windows folder", true, L"C:\\windows\\Skarn", L"提示", L"请不要安装到系统目录!"},
+        {"dot-ended Windows", true, L"C:\\Windows.\\Skarn", L"提示", L"请不要安装到系统目录!"},
         {"drive root", true, L"C:\\", L"提示", L"请不要安装到磁盘根目录!"},
         {"too long", true, tooLong, L"路径过长无法启动",
          L"当前安装路径过长，可能导致程序无法正常运行。\n\n请将程序安装至较短路径。"},

@@ -1,6 +1,6 @@
 // Named mutexes and the launcher's pipe under Wine, against objects held by other
 // processes: PipeAndMutexHolder (a mutex, a pipe that ignores what it is sent, a
-// pipe whose one instance is busy) and the stand-in launcher, which serves the
+// pipe whose one instance is busy, an inbound-only pipe) and the stand-in launcher, which serves the
 // launcher's pipe and ends on its close command.
 #include "MutexHelper.h"
 
@@ -174,6 +174,32 @@ TEST(MutexHelperWinTest, ABusyPipeCountsAsServed) {
     MutexHelper::SendCloseToNamePipe(name, kCloseCommand);
     holder.End();
     EXPECT_FALSE(MutexHelper::ExistNamePipe(name));
+}
+
+TEST(MutexHelperWinTest, AnInboundOnlyPipeCountsAsServedAndTakesTheCommand) {
+    const std::wstring name = UniqueName(L"inbound");
+    const fs::path record = fs::temp_directory_path() / (name + L".bin");
+    fs::remove(record);
+    Holder holder(L"pipe-inbound", name, record.wstring());
+    ASSERT_TRUE(holder.Ready());
+    // A client that asks to read is refused by the pipe that stands...
+    const HANDLE probe = CreateFileW((L"\\\\.\\pipe\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_EQ(probe, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    // ...which still means a program serves it,
+    EXPECT_TRUE(MutexHelper::ExistNamePipe(name));
+    // and the command reaches it: the holder ends once it has the bytes.
+    ASSERT_TRUE(WaitUntilListening(name));
+    MutexHelper::SendCloseToNamePipe(name, kCloseCommand);
+    DWORD code = 1;
+    ASSERT_TRUE(holder.Ended(10000, code));
+    EXPECT_EQ(code, 0u);
+    std::ifstream in(record, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "close launcher -1357902468");
+    in.close();
+    EXPECT_FALSE(MutexHelper::ExistNamePipe(name));
+    fs::remove(record);
 }
 
 TEST(MutexHelperWinTest, NoPipeAndNoServerAnswerAbsentQuietly) {

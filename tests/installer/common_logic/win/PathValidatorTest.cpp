@@ -43,6 +43,15 @@ TEST(PathValidator, IsValidAbsolutePath) {
         {L"C:\\Program Files\\Skarn\\", true},
         {L"C:\\\u6e38\u620f\\Skarn", true},
         {L"C:\\a\\b.", true}, // the trailing dot is dropped by normalisation
+        {L"C:\\a\\b ", true}, // and so is a trailing blank of the last name
+        {L"C:\\a.\\b", true}, // a single trailing dot of any name too
+        // A blank, or a dot left over, before a separator stays in the path, but
+        // no folder can be made with it: nothing could be installed there.
+        {L"C:\\Games\\Skarn \\sub", false},
+        {L"C:\\Windows \\Skarn", false},
+        {L"C:\\Games\\Skarn \\", false},
+        {L"C:\\Games\\Skarn..\\sub", false},
+        {L"C:\\Games\\...\\sub", false},
         {L"C:Games", false},
         {L"\\Games", false},
         {L"Games", false},

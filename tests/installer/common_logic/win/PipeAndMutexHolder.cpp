@@ -5,6 +5,10 @@
 //                                 and writes each client's bytes to FILE
 //   pipe-busy NAME READY          serves the pipe NAME with one instance, kept
 //                                 busy by a client of its own
+//   pipe-inbound NAME READY FILE  serves the pipe NAME inbound only (clients
+//                                 write, never read), writes the first bytes a
+//                                 client sends to FILE and ends, as a launcher
+//                                 ends on its close command
 //   file PATH READY               holds the file PATH (made if missing) open for
 //                                 writing and shares it with nobody
 // READY names an event the holder sets once the object stands or, when it is a
@@ -32,14 +36,25 @@ void SignalReady(const wchar_t* name) {
 
 std::wstring PipePath(const wchar_t* name) { return std::wstring(L"\\\\.\\pipe\\") + name; }
 
-HANDLE CreateInstance(const std::wstring& path, DWORD instances) {
-    return CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                            instances, 4096, 4096, 0, nullptr);
+HANDLE CreateInstance(const std::wstring& path, DWORD instances, DWORD direction = PIPE_ACCESS_DUPLEX) {
+    return CreateNamedPipeW(path.c_str(), direction, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, instances, 4096,
+                            4096, 0, nullptr);
 }
 
-int ServeIgnoring(const wchar_t* name, const wchar_t* ready, const wchar_t* record) {
+void Record(const wchar_t* record, const std::string& received) {
+    const HANDLE file =
+        CreateFileW(record, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, received.data(), static_cast<DWORD>(received.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Serves the pipe until a client sends something: ignoring (duplex, for ever)
+// or, inbound only, ending with exit code 0 once the bytes are recorded.
+int Serve(const wchar_t* name, const wchar_t* ready, const wchar_t* record, DWORD direction) {
     const std::wstring path = PipePath(name);
-    HANDLE pipe = CreateInstance(path, PIPE_UNLIMITED_INSTANCES);
+    HANDLE pipe = CreateInstance(path, PIPE_UNLIMITED_INSTANCES, direction);
     if (pipe == INVALID_HANDLE_VALUE) return 1;
     SignalReady(ready);
     for (;;) {
@@ -48,19 +63,14 @@ int ServeIgnoring(const wchar_t* name, const wchar_t* ready, const wchar_t* reco
             return 1;
         // The next instance listens before this one is let go, so the pipe never
         // looks absent between clients.
-        const HANDLE next = CreateInstance(path, PIPE_UNLIMITED_INSTANCES);
+        const HANDLE next = CreateInstance(path, PIPE_UNLIMITED_INSTANCES, direction);
         std::string received;
         char buffer[256];
         DWORD got = 0;
         while (ReadFile(pipe, buffer, sizeof(buffer), &got, nullptr) && got > 0) received.append(buffer, got);
         if (!received.empty()) {
-            const HANDLE file =
-                CreateFileW(record, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                DWORD written = 0;
-                WriteFile(file, received.data(), static_cast<DWORD>(received.size()), &written, nullptr);
-                CloseHandle(file);
-            }
+            Record(record, received);
+            if (direction == PIPE_ACCESS_INBOUND) return 0;
         }
         DisconnectNamedPipe(pipe);
         CloseHandle(pipe);
@@ -100,7 +110,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         SignalReady(arguments[3]);
         Sleep(INFINITE);
     }
-    if (mode == L"pipe-ignore" && count >= 5) return ServeIgnoring(arguments[2], arguments[3], arguments[4]);
+    if (mode == L"pipe-ignore" && count >= 5)
+        return Serve(arguments[2], arguments[3], arguments[4], PIPE_ACCESS_DUPLEX);
+    if (mode == L"pipe-inbound" && count >= 5)
+        return Serve(arguments[2], arguments[3], arguments[4], PIPE_ACCESS_INBOUND);
     if (mode == L"pipe-busy") return ServeBusy(arguments[2], arguments[3]);
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "InstallLogic.h"
 
 #include "Base64.h"
+#include "ExceptionText.h"
 #include "FileStream.h"
 #include "FileUtil.h"
 #include "HashUtil.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <stdexcept>
 
 namespace TavlenLauncher::Installer {
@@ -199,11 +199,10 @@ void InstallLogic::UpdateInstallConfigWithExeHash(const std::wstring& installDir
         install->AsMap().Set(L"installExe", std::wstring(encoded.begin(), encoded.end()));
         InstallConfigUtil::InstallConfigUtil::SaveInstallConfig(path, &config);
     } catch (const std::exception& error) {
-        std::printf("UpdateInstallConfigWithExeHash error: %s\n", error.what());
-        std::fflush(stdout);
+        // The message alone, without its kind: readers of the output know this line by that form.
+        WriteErrorLine("UpdateInstallConfigWithExeHash", error.what());
     } catch (...) {
-        std::printf("UpdateInstallConfigWithExeHash error: unknown error\n");
-        std::fflush(stdout);
+        WriteErrorLine("UpdateInstallConfigWithExeHash", kUnknownException);
     }
 }
 

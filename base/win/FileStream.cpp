@@ -1,6 +1,6 @@
 #include "FileStream.h"
 
-#include "WinHandles.h"
+#include "WindowsError.h"
 
 #include <windows.h>
 
@@ -9,26 +9,6 @@
 namespace TavlenLauncher {
 
 namespace {
-
-std::string SystemMessage(DWORD errorCode) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        errorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const UniqueLocalMemory<wchar_t> owner(text);
-    std::wstring wide = length != 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.'))
-        wide.pop_back();
-    std::string result;
-    if (!wide.empty()) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                             nullptr, nullptr);
-        result.resize(static_cast<std::size_t>(std::max(size, 0)));
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size, nullptr,
-                            nullptr);
-    }
-    return result + " (error " + std::to_string(errorCode) + ")";
-}
 
 HANDLE AsHandle(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
@@ -41,7 +21,7 @@ constexpr std::size_t maximumChunk = 1u << 30;
 
 void FileStream::Fail(const std::string& what, int errorCode) const {
     throw IOException(what + " \"" + reinterpret_cast<const char*>(path.u8string().c_str()) +
-                      "\": " + SystemMessage(static_cast<DWORD>(errorCode)));
+                      "\": " + WindowsError::DescribeCode(WindowsError::AsHresult(static_cast<DWORD>(errorCode))));
 }
 
 void FileStream::OpenNative(Mode openMode) {

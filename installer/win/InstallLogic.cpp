@@ -12,6 +12,7 @@
 #include "ThreadPool.h"
 #include "RegistryText.h"
 #include "WinHandles.h"
+#include "WindowsError.h"
 
 #include <windows.h>
 
@@ -46,19 +47,13 @@ constexpr DWORD kMinimumTdrDelay = 10;
 constexpr std::size_t kLongestProposedPath = 110;
 constexpr auto kFinishDelay = std::chrono::milliseconds(50);
 
-class RegistryException : public std::runtime_error {
-public:
-    RegistryException(const char* what, LSTATUS status)
-        : std::runtime_error(std::string(what) + " failed with error " + std::to_string(status)) {}
-};
-
 // Opens the key for reading and writing under HKEY_LOCAL_MACHINE (the 64-bit
 // view of this 64-bit process), creating it when missing.
 UniqueHKey CreateMachineKey(const wchar_t* path) {
     HKEY key = nullptr;
     const LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                              KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS) throw RegistryException("RegCreateKeyExW", status);
+    if (status != ERROR_SUCCESS) throw WindowsError::FromWin32("RegCreateKeyExW", status);
     return UniqueHKey(key);
 }
 
@@ -66,13 +61,13 @@ void SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     const LSTATUS status =
         ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
-    if (status != ERROR_SUCCESS) throw RegistryException("RegSetValueExW", status);
+    if (status != ERROR_SUCCESS) throw WindowsError::FromWin32("RegSetValueExW", status);
 }
 
 // A fresh GUID as 36 lower-case characters in groups of 8-4-4-4-12, no braces.
 std::wstring NewUninstallKey() {
     GUID guid{};
-    if (FAILED(::CoCreateGuid(&guid))) throw std::runtime_error("CoCreateGuid failed");
+    if (const HRESULT made = ::CoCreateGuid(&guid); FAILED(made)) throw WindowsError("CoCreateGuid", made);
     wchar_t text[37];
     std::swprintf(text, std::size(text), L"%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
                   static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
@@ -107,13 +102,13 @@ void RaiseTdrDelay() {
         std::memcpy(&value, data, sizeof(value));
         keep = value >= static_cast<std::int32_t>(kMinimumTdrDelay);
     } else if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && status != ERROR_MORE_DATA) {
-        throw RegistryException("RegQueryValueExW", status);
+        throw WindowsError::FromWin32("RegQueryValueExW", status);
     }
     if (keep) return;
     const DWORD value = kMinimumTdrDelay;
     const LSTATUS written =
         ::RegSetValueExW(key.get(), L"TdrDelay", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    if (written != ERROR_SUCCESS) throw RegistryException("RegSetValueExW", written);
+    if (written != ERROR_SUCCESS) throw WindowsError::FromWin32("RegSetValueExW", written);
 }
 
 // The text of "InstPath" ("" when the value is missing), or nothing when the key
@@ -145,9 +140,12 @@ std::wstring RequireKnownFolder(REFKNOWNFOLDERID folder, const char* name) {
     return path;
 }
 
-void ReportFailure(const std::string& text, const InstallLogic::OutcomeReport& outcome) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+// Where the install sequence's failures are reported from.
+constexpr std::string_view kInstallSequence = "Install";
+
+// failure: the exception caught, or a text saying what went wrong.
+template <class Failure> void ReportFailure(const Failure& failure, const InstallLogic::OutcomeReport& outcome) {
+    WriteErrorLine(kInstallSequence, failure);
     outcome(false);
 }
 
@@ -175,10 +173,10 @@ void InstallLogic::RunInstall(const std::wstring& installPath, bool createDeskto
         CreateShortCuts(installPath, createDesktopShortcut);
         progress(InstallProgress::kFinished);
     } catch (const std::exception& error) {
-        ReportFailure(DescribeException(error), outcome);
+        ReportFailure(error, outcome);
         return;
     } catch (...) {
-        ReportFailure("unknown error", outcome);
+        ReportFailure(kUnknownException, outcome);
         return;
     }
     // The outcome waits on a pool timer, not on this thread. If the wait cannot
@@ -255,7 +253,7 @@ std::wstring InstallLogic::RunningExecutableName() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) throw std::runtime_error("GetModuleFileNameW failed");
+        if (length == 0) throw WindowsError::FromLastError("GetModuleFileNameW");
         if (length < buffer.size()) {
             const std::wstring path(buffer.data(), length);
             const auto last = path.find_last_of(L"\\/");

@@ -2,7 +2,6 @@
 
 #include <shlobj.h>
 
-#include <cstdio>
 #include <utility>
 
 #include "AnchorPresets.h"
@@ -10,6 +9,7 @@
 #include "Btn3rd.h"
 #include "CheckBox.h"
 #include "ColorMatrixHelper.h"
+#include "ExceptionText.h"
 #include "FileUtil.h"
 #include "FontMgr.h"
 #include "InstallLogic.h"
@@ -25,6 +25,7 @@
 #include "ThreadPool.h"
 #include "WindowHelper.h"
 #include "WinHandles.h"
+#include "WindowsError.h"
 
 // winbase.h's 16-bit-era macro of that name would rename the drive query.
 #undef GetFreeSpace
@@ -296,8 +297,7 @@ void InstallerWindow::OpenLauncher() {
     const UniqueEnvironmentStrings current(::GetEnvironmentStringsW());
     const std::wstring environment = LauncherEnvironment::Build(current.get());
     if (!StartProcess(program.c_str(), L"\"" + program + L"\"", environment.c_str())) {
-        std::printf("OpenLauncher: could not start the launcher (error %lu)\n", ::GetLastError());
-        std::fflush(stdout);
+        WriteErrorLine("OpenLauncher", WindowsError::FromLastError("CreateProcessW"));
         return;
     }
     CloseWindow();

@@ -1,8 +1,9 @@
 #include "NativeFolderDialog.h"
 
+#include "ExceptionText.h"
+
 #include <shobjidl.h>
 
-#include <cstdio>
 #include <exception>
 
 namespace TavlenLauncher::Installer {
@@ -46,11 +47,9 @@ bool NativeFolderDialog::ShowDialog(std::wstring& folder, std::wstring_view titl
     try {
         if (Pick(folder, title, createInstance)) return true;
     } catch (const std::exception& error) {
-        std::printf("NativeFolderDialog error: %s\n", error.what());
-        std::fflush(stdout);
+        WriteErrorLine("NativeFolderDialog", error);
     } catch (...) {
-        std::printf("NativeFolderDialog error: unknown error\n");
-        std::fflush(stdout);
+        WriteErrorLine("NativeFolderDialog", kUnknownException);
     }
     folder.clear();
     return false;

@@ -1,6 +1,6 @@
 #include "ShortcutUtil.h"
 
-#include "ComException.h"
+#include "WindowsError.h"
 
 #include <objidl.h>
 #include <shobjidl.h>
@@ -9,7 +9,7 @@ namespace TavlenLauncher::Installer {
 namespace {
 
 void Check(const char* call, HRESULT result) {
-    if (FAILED(result)) throw ComException(call, result);
+    if (FAILED(result)) throw WindowsError(call, result);
 }
 
 } // namespace
@@ -22,10 +22,10 @@ void ShortcutUtil::CreateShortcut(const std::wstring& shortcutPath, const std::w
     ComPtr<IPersistFile> file;
     Check("CoCreateInstance(ShellLink)",
           createInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW), PutOut(link)));
-    if (!link) throw ComException("CoCreateInstance(ShellLink)", E_POINTER);
+    if (!link) throw WindowsError("CoCreateInstance(ShellLink)", E_POINTER);
     Check("IShellLinkW::SetPath", link->SetPath(targetPath.c_str()));
     Check("QueryInterface(IPersistFile)", link->QueryInterface(__uuidof(IPersistFile), PutOut(file)));
-    if (!file) throw ComException("QueryInterface(IPersistFile)", E_POINTER);
+    if (!file) throw WindowsError("QueryInterface(IPersistFile)", E_POINTER);
     Check("IPersistFile::Save", file->Save(shortcutPath.c_str(), FALSE));
 }
 

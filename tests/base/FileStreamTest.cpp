@@ -113,6 +113,13 @@ TEST_F(FileStreamTest, FailuresNameThePath) {
         FAIL() << "a missing file was opened";
     } catch (const IOException& error) {
         EXPECT_NE(std::string(error.what()).find("missing.bin"), std::string::npos) << error.what();
+#ifdef _WIN32
+        // The system's reason as every Windows failure states it: text, then the code.
+        const std::string what = error.what();
+        const std::string code = "(0x80070002)";
+        ASSERT_GE(what.size(), code.size()) << what;
+        EXPECT_EQ(what.substr(what.size() - code.size()), code) << what;
+#endif
     }
     EXPECT_THROW(FileStream(directory / "no-such-folder" / "out.bin", FileStream::Mode::Create), IOException);
 

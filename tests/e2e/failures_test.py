@@ -116,7 +116,8 @@ class FailureAndRetryTest(TaskbarCase):
         box = self.expect_box(*FAILED, screenshot="failure-box.png")
         run.window.screenshot(self.artifacts / "failure-behind-box.png")
         output = (self.artifacts / log).read_text(encoding="utf-8", errors="replace")
-        self.assertRegex(output, r"launcher\.ini")
+        # One line: where, the error's kind, and its message naming the file.
+        self.assertRegex(output, r"(?m)^Install error: \S*IOException: .*launcher\.ini.*$")
 
         calls = self.wait_taskbar_state(ERROR, 1)
         self.assertEqual(calls[-1], ("state", ERROR))

@@ -40,9 +40,11 @@ int ToLogical(int physical, float scale) {
     return FloatConvert::RoundToInt32(static_cast<float>(physical) / scale);
 }
 
-void ReportHandlerError(UINT msg, const char* text) {
-    std::printf("Window procedure error (message 0x%04X): %s\n", msg, text);
-    std::fflush(stdout);
+// Never throws: it runs where nothing may leave for the system's frames.
+template <class Failure> void ReportHandlerError(UINT msg, const Failure& failure) noexcept {
+    char where[48];
+    std::snprintf(where, sizeof where, "Window procedure (message 0x%04X)", msg);
+    WriteErrorLine(where, failure);
 }
 
 struct AppIcon {
@@ -291,9 +293,9 @@ LRESULT CALLBACK BaseWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     try {
         return HandleMessage(hwnd, msg, wParam, lParam);
     } catch (const std::exception& error) {
-        ReportHandlerError(msg, DescribeException(error).c_str());
+        ReportHandlerError(msg, error);
     } catch (...) {
-        ReportHandlerError(msg, "unknown exception");
+        ReportHandlerError(msg, kUnknownException);
     }
     return 0;
 }

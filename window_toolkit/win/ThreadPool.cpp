@@ -1,11 +1,12 @@
 #include "ThreadPool.h"
 
+#include "ExceptionText.h"
+
 #include <windows.h>
 
 #include <objbase.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -21,11 +22,9 @@ void RunInApartment(Task& task) noexcept {
     try {
         task();
     } catch (const std::exception& error) {
-        std::printf("Pool task error: %s\n", error.what());
-        std::fflush(stdout);
+        WriteErrorLine("Pool task", error);
     } catch (...) {
-        std::printf("Pool task error: unknown error\n");
-        std::fflush(stdout);
+        WriteErrorLine("Pool task", kUnknownException);
     }
     if (SUCCEEDED(joined)) ::CoUninitialize();
 }

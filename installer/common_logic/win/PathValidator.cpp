@@ -2,6 +2,7 @@
 
 #include "PathNormalizer.h"
 #include "WhiteSpace.h"
+#include "WindowsError.h"
 
 #include <windows.h>
 
@@ -40,7 +41,8 @@ std::wstring UpperInvariant(std::wstring_view text) {
     std::wstring upper(text.size(), L'\0');
     const int written = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), length, upper.data(),
                                       length, nullptr, nullptr, 0);
-    if (written != length) throw PathException("upper-casing failed");
+    if (written == 0) throw WindowsError::FromLastError("LCMapStringEx");
+    if (written != length) throw PathException("upper-casing changed the length");
     return upper;
 }
 

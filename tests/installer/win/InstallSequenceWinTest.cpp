@@ -314,7 +314,8 @@ TEST_F(InstallSequenceWinTest, ConfigurationThatCannotBeWrittenFailsAfterTheUnin
     EXPECT_EQ(reports.progress, (std::vector<float>{0.0f, 0.05f}));
     // One line naming what failed, kind and message.
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_THAT(output, ::testing::HasSubstr("IOException: Cannot create file")) << output;
+    EXPECT_THAT(output, ::testing::StartsWith("Install error: TavlenLauncher::IOException: Cannot create file"))
+        << output;
     EXPECT_THAT(output, ::testing::HasSubstr("installConfig.ini")) << output;
     EXPECT_EQ(ReadBytes(install / L"uninst.exe"), ReadBytes(HostPath(SKARN_UNINST_FILE)));
     EXPECT_EQ(ReadBytes(config), "earlier");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -496,6 +497,27 @@ TEST(InstallerWindowClose, WmCloseAsksInTheOptionsIsIgnoredWhileInstallingAndEnd
     MSG quit;
     EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(quit.wParam, 0u);
+}
+
+TEST(InstallerWindowFinish, ALauncherThatCannotStartIsReportedWithTheSystemsReasonAndTheWindowStays) {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"skarn-no-launcher";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ::DeleteFileW((folder + L"\\Skarn.exe").c_str());
+    Fixture f;
+    f.TypePath(folder);
+    f.window->ChangeState(InstState::Finished);
+    testing::internal::CaptureStdout();
+    f.window->OpenLauncher();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(
+        output, std::regex("OpenLauncher error: TavlenLauncher::WindowsError: CreateProcessW failed: .+ "
+                           "\\(0x80070002\\)\n")))
+        << output;
+    PumpPending();
+    EXPECT_TRUE(::IsWindow(f.window->Handle())) << "closed although the launcher did not start";
+    ::RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace

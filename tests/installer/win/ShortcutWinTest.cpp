@@ -1,9 +1,9 @@
 // Shell links under Wine, in the prefix's all-users Start menu and desktop.
-#include "ComException.h"
 #include "InstallLogic.h"
 #include "MachineState.h"
 #include "ShellLinks.h"
 #include "ShortcutUtil.h"
+#include "WindowsError.h"
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using TavlenLauncher::Installer::ComException;
+using TavlenLauncher::WindowsError;
 using TavlenLauncher::Installer::InstallLogic;
 using TavlenLauncher::Installer::ShortcutUtil;
 
@@ -158,8 +158,8 @@ TEST_F(ShortcutWinTest, CreateShortcutReleasesWhatItMadeOnEveryPath) {
         HRESULT raised = S_OK;
         try {
             ShortcutUtil::CreateShortcut(c.link.wstring(), L"C:\\Games\\Skarn.exe", WatchingCreate);
-        } catch (const ComException& error) {
-            raised = error.Result();
+        } catch (const WindowsError& error) {
+            raised = error.Code();
         }
         if (c.expected == S_OK) {
             EXPECT_EQ(raised, S_OK);

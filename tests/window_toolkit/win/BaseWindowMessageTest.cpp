@@ -221,10 +221,10 @@ TEST(BaseWindowMessages, AnExceptionInAHandlerIsWrittenOutAndTheMessageAnsweredA
         std::string expected;
     } cases[] = {
         {"library error", [] { throw std::runtime_error("pointer down failed"); },
-         "Window procedure error (message 0x0201): std::runtime_error: pointer down failed\n"},
+         "Window procedure (message 0x0201) error: std::runtime_error: pointer down failed\n"},
         {"line breaks kept on one line", [] { throw std::logic_error("two\nlines"); },
-         "Window procedure error (message 0x0201): std::logic_error: two lines\n"},
-        {"not a std::exception", [] { throw 42; }, "Window procedure error (message 0x0201): unknown exception\n"},
+         "Window procedure (message 0x0201) error: std::logic_error: two lines\n"},
+        {"not a std::exception", [] { throw 42; }, "Window procedure (message 0x0201) error: unknown exception\n"},
     };
     for (const Case& c : cases) {
         button->fail = c.fail;
@@ -243,7 +243,7 @@ TEST(BaseWindowMessages, AnExceptionInAHandlerIsWrittenOutAndTheMessageAnsweredA
     testing::internal::CaptureStdout();
     EXPECT_EQ(f.Send(WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Window procedure error (message 0x0010): std::runtime_error: close hook failed\n");
+              "Window procedure (message 0x0010) error: std::runtime_error: close hook failed\n");
     EXPECT_TRUE(::IsWindow(f.window->Handle()));
     f.window->throwOnClose = false;
 }
@@ -257,7 +257,7 @@ TEST(BaseWindowLoom, AFailingActionDoesNotStrandTheActionsQueuedAfterIt) {
     testing::internal::CaptureStdout();
     PumpPending();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Window procedure error (message 0x8001): std::runtime_error: queued action failed\n");
+              "Window procedure (message 0x8001) error: std::runtime_error: queued action failed\n");
     EXPECT_EQ(ran, (std::vector<int>{1, 3}));
     window->DestroyWindow();
 }

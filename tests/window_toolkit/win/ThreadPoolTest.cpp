@@ -14,6 +14,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -102,6 +103,44 @@ TEST(ThreadPoolTest, EveryTaskRunsOnceAndAThrowingTaskIsContained) {
     ::Sleep(100); // time for a task run twice to show up
     const std::lock_guard guard(lock);
     for (int i = 0; i < kTasks; ++i) EXPECT_EQ(runs[i], 1) << "task " << i;
+}
+
+// Thrown from a task; its end tells the test that the pool is done reporting it
+// (the exception object lives until the pool's handler has finished).
+class TaskFailure : public std::runtime_error {
+public:
+    TaskFailure(Signal& reported, const char* message) : std::runtime_error(message), reported(reported) {}
+    ~TaskFailure() override { reported.Set(); }
+
+private:
+    Signal& reported;
+};
+
+struct NotAnException {
+    Signal& reported;
+    ~NotAnException() { reported.Set(); }
+};
+
+TEST(ThreadPoolTest, ATaskThatThrowsLeavesOneLineNamingThePoolAndTheError) {
+    const struct {
+        const char* name;
+        void (*fail)(Signal&);
+        std::string expected;
+    } cases[] = {
+        {"an exception", [](Signal& reported) { throw TaskFailure(reported, "file\nlocked"); },
+         "Pool task error: (anonymous namespace)::TaskFailure: file locked\n"},
+        {"a thrown value that is no exception", [](Signal& reported) { throw NotAnException{reported}; },
+         "Pool task error: unknown exception\n"},
+    };
+    for (const auto& c : cases) {
+        Signal reported;
+        testing::internal::CaptureStdout();
+        const bool submitted = ThreadPool::Submit([&] { c.fail(reported); });
+        const bool ended = submitted && reported.Wait();
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ended) << c.name;
+        EXPECT_EQ(output, c.expected) << c.name;
+    }
 }
 
 } // namespace

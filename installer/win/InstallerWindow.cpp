@@ -265,10 +265,22 @@ void InstallerWindow::InstallFail() {
 
 bool InstallerWindow::OnClose(LRESULT& result) {
     result = 0;
+    // While the folder dialog or the launcher-close wait is under way the
+    // request is not acted on: the task's end would meet a question it knows
+    // nothing of (and used to enable the window beneath it).
+    if (taskUnderWay) {
+        return true;
+    }
     switch (state) {
     case InstState::Options:
+        // Only the welcome page ends on the answer: the window may have moved on
+        // beneath the question, and an installation must not be cut short.
         std::make_shared<MessageBoxWindow>()->CreateAndShowWindowInternal(
-            this, L"提示", L"是否退出安装？", L"确定", L"取消", false, [this] { DestroyWindow(); }, nullptr);
+            this, L"提示", L"是否退出安装？", L"确定", L"取消", false,
+            [this] {
+                if (state == InstState::Options) DestroyWindow();
+            },
+            nullptr);
         break;
     case InstState::Installing:
         break;
@@ -336,10 +348,21 @@ void InstallerWindow::OnPathInputChange(const std::wstring& text) {
 
 void InstallerWindow::SelectPath() {
     if (state != InstState::Options) return;
-    Win32Wrap::EnableWindow(Handle(), FALSE);
+    BeginTask();
     if (!ThreadPool::Submit([self = Self()] { self->PickFolder(); })) {
-        Win32Wrap::EnableWindow(Handle(), TRUE);
+        EndTask();
     }
+}
+
+void InstallerWindow::BeginTask() {
+    taskUnderWay = true;
+    HoldDisabled();
+}
+
+bool InstallerWindow::EndTask() {
+    taskUnderWay = false;
+    ReleaseDisabled();
+    return state == InstState::Options && !HeldDisabled();
 }
 
 void InstallerWindow::PickFolder() {
@@ -355,13 +378,14 @@ void InstallerWindow::PickFolder() {
     // over whole, with the re-enabling after the writes, so that no click can
     // reach the window between the two.
     AddLoom([this, chosen, folder = std::move(folder)] {
-        if (chosen) {
+        if (chosen && state == InstState::Options) {
             installPath = FileUtil::JoinPath(folder, L"SkarnLauncher");
             UpdatePathInfo();
             pathInput->SetText(installPath);
         }
-        Win32Wrap::EnableWindow(Handle(), TRUE);
-        Win32Wrap::SetForegroundWindow(Handle());
+        if (EndTask()) {
+            Win32Wrap::SetForegroundWindow(Handle());
+        }
     });
 }
 
@@ -416,7 +440,7 @@ void InstallerWindow::StartInstall() {
 }
 
 void InstallerWindow::CloseLauncherAndWait() {
-    Win32Wrap::EnableWindow(Handle(), FALSE);
+    BeginTask();
     MutexHelper::SendCloseToNamePipe(LauncherPipeName, CloseLauncherCommand);
     // Without a timer there is no wait: the pipe is checked again at once.
     if (!ThreadPool::SubmitAfter(LauncherCloseWait, [self = Self()] { self->WaitLauncherExit(); })) {
@@ -427,10 +451,12 @@ void InstallerWindow::CloseLauncherAndWait() {
 void InstallerWindow::WaitLauncherExit() {
     // Enabled on the UI thread, in the same action as the checks that follow:
     // enabled from here, a click could reach the window before the action and
-    // start a second round of checks beside it.
+    // start a second round of checks beside it. Under a box the checks do not
+    // go on: the installation would start beneath it.
     AddLoom([this] {
-        Win32Wrap::EnableWindow(Handle(), TRUE);
-        ContinueInstallOnClose();
+        if (EndTask()) {
+            ContinueInstallOnClose();
+        }
     });
 }
 

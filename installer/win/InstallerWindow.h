@@ -141,6 +141,12 @@ private:
     void BuildFinishPage();
     void BuildTitleStrip();
 
+    // A task of the window's own (the folder dialog, the launcher-close wait)
+    // holds it disabled from its start to its end, which the UI thread takes
+    // over. EndTask tells whether the end may act: on the welcome page, with
+    // nothing else (a box) holding the window.
+    void BeginTask();
+    bool EndTask();
     // The pool half of SelectPath.
     void PickFolder();
     // The OK of the running-launcher question; its pool half is WaitLauncherExit.
@@ -176,6 +182,8 @@ private:
     int windowWidth = Width;
     int windowHeight = CollapsedHeight;
     InstState state = InstState::Options;
+    // Between BeginTask and EndTask: close requests are not acted on.
+    bool taskUnderWay = false;
     Win32Wrap::RECT shadowMargin{18, 40, 16, 24};
 };
 

@@ -25,6 +25,11 @@ std::int32_t PanelHeight(const WindowPlacement::Rect& window, const WindowPlacem
 
 } // namespace
 
+WindowPlacement::Rect WindowPlacement::Panel(const Rect& window, const Rect& margins) {
+    return {Add(window.left, margins.left), Add(window.top, margins.top), Sub(window.right, margins.right),
+            Sub(window.bottom, margins.bottom)};
+}
+
 WindowPlacement::Position WindowPlacement::CenterOnWorkArea(const Rect& window, const Rect& margins, const Rect& work) {
     const std::int32_t workWidth = Sub(work.right, work.left);
     const std::int32_t workHeight = Sub(work.bottom, work.top);
@@ -39,8 +44,7 @@ float WindowPlacement::DpiRatio(std::uint32_t ownerDpi, std::uint32_t selfDpi) {
 
 WindowPlacement::Position WindowPlacement::CenterOnPanel(const Rect& window, const Rect& margins, const Rect& owner,
                                                          const Rect& ownerMargins, float ratio) {
-    const Rect ownerPanel{Add(owner.left, ownerMargins.left), Add(owner.top, ownerMargins.top),
-                          Sub(owner.right, ownerMargins.right), Sub(owner.bottom, ownerMargins.bottom)};
+    const Rect ownerPanel = Panel(owner, ownerMargins);
     const float ownerWidth = static_cast<float>(Sub(ownerPanel.right, ownerPanel.left));
     const float ownerHeight = static_cast<float>(Sub(ownerPanel.bottom, ownerPanel.top));
     const float selfWidth = static_cast<float>(PanelWidth(window, margins));

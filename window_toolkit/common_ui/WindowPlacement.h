@@ -24,6 +24,9 @@ public:
         friend bool operator==(const Position&, const Position&) = default;
     };
 
+    // The visible panel of a window: its rectangle less the margins.
+    static Rect Panel(const Rect& window, const Rect& margins);
+
     // The panel centred in work; halves are truncated toward zero.
     static Position CenterOnWorkArea(const Rect& window, const Rect& margins, const Rect& work);
 

@@ -161,6 +161,19 @@ void BaseWindow::SetDpiScale(float scale) {
         dpiScale = scale;
         eventSystem.SetDpiScale(scale);
         OnResizeWindow();
+        OnDpiScaleChanged();
+    }
+}
+
+void BaseWindow::HoldDisabled() {
+    if (disableHolds++ == 0) {
+        Win32Wrap::EnableWindow(hwnd, FALSE);
+    }
+}
+
+void BaseWindow::ReleaseDisabled() {
+    if (disableHolds > 0 && --disableHolds == 0) {
+        Win32Wrap::EnableWindow(hwnd, TRUE);
     }
 }
 

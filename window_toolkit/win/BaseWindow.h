@@ -50,6 +50,13 @@ public:
     void OnResizeWindow();
     void SetDpiScale(float scale);
     void OnEnable(bool enabled);
+    // Several things may disable a window at once: a message box over it, a
+    // task of its own (a dialog, a wait). Each holds the window disabled while
+    // it lasts, and the window is enabled again only when the last lets go, so
+    // that the first to end never enables it beneath another. UI thread.
+    void HoldDisabled();
+    void ReleaseDisabled();
+    bool HeldDisabled() const { return disableHolds > 0; }
     void RedrawWindowContent();
     void StartMouseTracking();
 
@@ -86,6 +93,11 @@ protected:
     // reach the subclass's WindowWidth and WindowHeight yet.
     BaseWindow(int logicalWidth, int logicalHeight);
 
+    // After the scale has changed and the back buffer was rebuilt at it: the
+    // place for layout that depends on the scale (an area sized from a text
+    // measured at it). Nothing by default.
+    virtual void OnDpiScaleChanged() {}
+
 private:
     static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Rebuild(int logicalWidth, int logicalHeight);
@@ -102,6 +114,8 @@ private:
     SIZE presentedSize{0, 0};
     float dpiScale = 1.0f;
     bool mouseTracking = false;
+    // How many holders keep the window disabled (HoldDisabled).
+    int disableHolds = 0;
     // The lead byte of a double-byte character whose trail byte is still to come.
     int pendingLeadByte = 0;
 

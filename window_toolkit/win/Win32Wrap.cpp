@@ -75,6 +75,13 @@ bool Win32Wrap::UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOW
 
 HMONITOR Win32Wrap::MonitorFromWindow(HWND hwnd, std::uint32_t flags) { return ::MonitorFromWindow(hwnd, flags); }
 
+HMONITOR Win32Wrap::MonitorFromRect(const RECT& rect, std::uint32_t flags) {
+    const ::RECT native{rect.left, rect.top, rect.right, rect.bottom};
+    return ::MonitorFromRect(&native, flags);
+}
+
+bool Win32Wrap::IsIconic(HWND hwnd) { return ::IsIconic(hwnd) != FALSE; }
+
 std::uint32_t Win32Wrap::GetDpiForWindow(HWND hwnd) {
     using Function = UINT(WINAPI*)(HWND);
     // Resolved once: older systems lack it, and the callers fall back to 96 DPI.

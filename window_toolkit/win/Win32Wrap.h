@@ -77,6 +77,8 @@ public:
                                     std::uint32_t colorKey, const BLENDFUNCTION& blend, std::uint32_t flags);
     static bool UpdateLayeredWindowIndirect(HWND hwnd, const UPDATELAYEREDWINDOWINFO& info);
     static HMONITOR MonitorFromWindow(HWND hwnd, std::uint32_t flags);
+    static HMONITOR MonitorFromRect(const RECT& rect, std::uint32_t flags);
+    static bool IsIconic(HWND hwnd);
     // Throws EntryPointNotFoundException where the system has no per-window DPI.
     static std::uint32_t GetDpiForWindow(HWND hwnd);
     static bool GetMonitorInfo(HMONITOR monitor, MONITORINFO& info);

@@ -1,6 +1,7 @@
 // The installer window in this process: its layout against the product's
-// tables, its states, the checks of the install button with their boxes, the
-// launcher-close round, the folder picker's hand-over to the UI thread and the
+// tables (its texts drawn whole at every scale), its states, the checks of the
+// install button with their boxes, the launcher-close round, the folder picker's
+// hand-over to the UI thread, close requests while either is under way, and the
 // progress report. Whole installations through the real program are the
 // end-to-end tests' (tests/e2e).
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -23,11 +25,15 @@
 #include "MessageBoxWindow.h"
 #include "NChit.h"
 #include "ResMgr.h"
+#include "TextEncoding.h"
+#include "TextFit.h"
 #include "WinHandles.h"
 
 using namespace TavlenLauncher;
 using namespace TavlenLauncher::Installer;
 using CommonUI::MessageBoxWindow;
+using Testing::DrawsWhole;
+using Testing::TextsOf;
 using Gdiplus::ARGB;
 
 namespace {
@@ -178,6 +184,30 @@ TEST(InstallerWindowLayout, EveryElementStandsWhereTheTablesPutIt) {
     EXPECT_NE(FindText(*w.welcomePage, L"立即安装"), nullptr);
     EXPECT_NE(FindText(*w.customPanel, L"更改"), nullptr);
     EXPECT_NE(FindText(*w.finishPage, L"立即打开"), nullptr);
+}
+
+TEST(InstallerWindowLayout, EveryTextIsDrawnWholeAtEveryScale) {
+    // The typographic format draws only lines that fit whole in their area: a
+    // fixed area too low for its line at some scale would show nothing there.
+    // Every page and the panel at once, the changing texts at their longest.
+    Fixture f;
+    InstallerWindow& w = *f.window;
+    w.customPanel->SetActive(true);
+    w.progressPage->SetActive(true);
+    w.finishPage->SetActive(true);
+    w.statusText->SetText(L"安装中...  100%");
+    const std::wstring lines[] = {L"路径过长，可能导致程序无法正常运行", L"所需空间: 10239MB  剩余空间: 10240GB"};
+    for (const std::wstring& line : lines) {
+        w.pathInfoText->SetText(line);
+        for (const float scale : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f}) {
+            w.SetDpiScale(scale);
+            const std::vector<Text*> texts = TextsOf(w);
+            EXPECT_EQ(texts.size(), 13u);
+            for (const Text* text : texts) {
+                EXPECT_TRUE(DrawsWhole(w, *text)) << "\"" << TextEncoding::Utf16ToUtf8(text->GetText()) << "\"";
+            }
+        }
+    }
 }
 
 TEST(InstallerWindowStates, PagesPanelHeightAndBackgroundFollowTheStateAndTheSwitch) {
@@ -455,6 +485,70 @@ TEST(InstallerWindowPicker, TheChosenFolderReachesTheWindowOnTheUiThreadWithTheR
     EXPECT_EQ(f.window->InstallPath(), L"C:\\SkarnLauncher");
 }
 
+// Waits until a task has handed the window its action (without running it).
+bool LoomPosted(HWND hwnd) {
+    MSG pending;
+    const DWORD start = ::GetTickCount();
+    while (!::PeekMessageW(&pending, hwnd, BaseWindow::WM_APP_LOOM, BaseWindow::WM_APP_LOOM, PM_NOREMOVE)) {
+        if (::GetTickCount() - start > 5000) return false;
+        ::Sleep(1);
+    }
+    return true;
+}
+
+TEST(InstallerWindowClose, ACloseRequestWhileATaskOfTheWindowIsUnderWayIsNotActedOn) {
+    // What `taskkill` without /f sends can arrive while the folder dialog is up
+    // or during the wait after the launcher was asked to close, the window
+    // disabled by that task. A quit question then would stand over a window
+    // that the task's end enables beneath it, where an installation could
+    // start. Nor may the task's end enable the window under a box of its own
+    // that came up meanwhile.
+    enum class Task { FolderDialog, LauncherWait };
+    for (const Task task : {Task::FolderDialog, Task::LauncherWait}) {
+        const char* name = task == Task::FolderDialog ? "folder dialog" : "launcher wait";
+        Fixture f;
+        f.Agree(true);
+        f.TypePath(L"C:\\Games\\Skarn");
+        const HWND hwnd = f.window->Handle();
+        const UniqueHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        std::optional<LauncherPipe> launcher;
+        if (task == Task::FolderDialog) {
+            f.window->folderPicker = [&release](std::wstring& folder) {
+                ::WaitForSingleObject(release.get(), 10000);
+                folder = L"C:\\Picked";
+                return true;
+            };
+            f.window->SelectPath();
+        } else {
+            launcher.emplace();
+            f.window->StartInstall();
+            const auto question = OpenBoxes();
+            ASSERT_EQ(question.size(), 1u) << name;
+            question[0]->OnConfirm();
+        }
+        ASSERT_FALSE(::IsWindowEnabled(hwnd)) << name;
+        EXPECT_EQ(::SendMessageW(hwnd, WM_CLOSE, 0, 0), 0) << name;
+        EXPECT_TRUE(OpenBoxes().empty()) << name << ": the close request was acted on";
+        EXPECT_FALSE(::IsWindowEnabled(hwnd)) << name;
+
+        auto box = std::make_shared<MessageBoxWindow>();
+        box->CreateAndShowWindowInternal(f.window.get(), L"提示", L"所选磁盘剩余空间不足", L"确定", L"", true, nullptr,
+                                         nullptr);
+        ::SetEvent(release.get());
+        ASSERT_TRUE(LoomPosted(hwnd)) << name;
+        PumpPending();
+        EXPECT_FALSE(::IsWindowEnabled(hwnd)) << name << ": the task's end enabled the window under a box";
+        EXPECT_EQ(OpenBoxes().size(), 1u) << name;
+        EXPECT_EQ(f.window->State(), InstState::Options) << name;
+        box->OnConfirm();
+        EXPECT_TRUE(::IsWindowEnabled(hwnd)) << name;
+        EXPECT_TRUE(::IsWindow(hwnd)) << name;
+        if (task == Task::FolderDialog) {
+            EXPECT_EQ(f.window->InstallPath(), L"C:\\Picked\\SkarnLauncher") << name;
+        }
+    }
+}
+
 TEST(InstallerWindowProgress, TheTextChangesAtOnceAndTheBarOnTheUiThreadInReportOrder) {
     Fixture f;
     f.window->ChangeState(InstState::Installing);
@@ -485,7 +579,17 @@ TEST(InstallerWindowClose, WmCloseAsksInTheOptionsIsIgnoredWhileInstallingAndEnd
     boxes[0]->OnCancel();
     EXPECT_TRUE(::IsWindow(f.window->Handle()));
 
+    // The answer may come once the window has moved on (an installation begun
+    // beneath the question): "确定" then ends nothing.
+    EXPECT_TRUE(f.window->OnClose(result));
+    boxes = OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
     f.window->ChangeState(InstState::Installing);
+    boxes[0]->OnConfirm();
+    EXPECT_TRUE(::IsWindow(f.window->Handle()));
+    MSG early;
+    EXPECT_FALSE(::PeekMessageW(&early, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+
     EXPECT_EQ(::SendMessageW(f.window->Handle(), WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(OpenBoxes().empty());
     EXPECT_TRUE(::IsWindow(f.window->Handle()));

@@ -1,5 +1,7 @@
 #include "MessageBoxWindow.h"
 
+#include <cmath>
+
 #include "Btn2nd.h"
 #include "CloseBtn.h"
 #include "LabelStyle.h"
@@ -118,14 +120,9 @@ void MessageBoxWindow::CreateAndShowWindowInternal(BaseWindow* owner, const std:
     confirmButton->Area()->SetAnchoredPosition(
         {static_cast<float>(singleButton ? kConfirmLeftAlone : kConfirmLeftOfTwo), static_cast<float>(kButtonTop)});
 
-    // The ornaments follow the title area's edges.
-    const RectF empty(0.0f, 0.0f, 0.0f, 0.0f);
-    RectF bound(0.0f, 0.0f, 0.0f, 0.0f);
-    GpFont* font = titleText->font != nullptr ? titleText->font : Text::DefaultFont();
-    ThrowIfFailed(GdipMeasureString(BufferGraphics()->Get(), title.c_str(), static_cast<INT>(title.size()), font,
-                                    &empty, nullptr, &bound, nullptr, nullptr));
-    titleArea->SetSizeDelta({bound.Width, bound.Height});
+    FitTitle();
 
+    // At another scale than 1 the title is fitted again as the window takes it.
     CreateWindow(title);
     ShowWindow();
     // Shown where it was created first, then moved.
@@ -135,8 +132,30 @@ void MessageBoxWindow::CreateAndShowWindowInternal(BaseWindow* owner, const std:
         WindowHelper::CenterWindowOnMonitor(Handle(), ShadowMargin());
     }
     if (ownerHwnd != nullptr) {
-        Win32Wrap::EnableWindow(ownerHwnd, FALSE);
+        if (const std::shared_ptr<BaseWindow> live = FromHandle(ownerHwnd)) {
+            live->HoldDisabled();
+            heldOwner = live;
+        }
     }
+}
+
+void MessageBoxWindow::OnDpiScaleChanged() {
+    FitTitle();
+}
+
+void MessageBoxWindow::FitTitle() {
+    // Measured on the window's own drawing context, so at its scale: a line of a
+    // grid-fitted face is not equally high at every scale (29.00 logical pixels
+    // at 1, 29.33 at 1.5), and the typographic format the title is drawn with
+    // leaves out a line that does not fit whole. Rounded up, because the area's
+    // rectangle keeps whole pixels only. The ornaments follow the area's edges.
+    const std::wstring title = titleText->GetText();
+    const RectF empty(0.0f, 0.0f, 0.0f, 0.0f);
+    RectF bound(0.0f, 0.0f, 0.0f, 0.0f);
+    GpFont* font = titleText->font != nullptr ? titleText->font : Text::DefaultFont();
+    ThrowIfFailed(GdipMeasureString(BufferGraphics()->Get(), title.c_str(), static_cast<INT>(title.size()), font,
+                                    &empty, nullptr, &bound, nullptr, nullptr));
+    titleArea->SetSizeDelta({std::ceil(bound.Width), std::ceil(bound.Height)});
 }
 
 void MessageBoxWindow::OnConfirm() {
@@ -166,9 +185,13 @@ void MessageBoxWindow::End(Action answer) {
     // still runs on it.
     const std::shared_ptr<BaseWindow> self = weak_from_this().lock();
     DestroyWindow();
-    if (ownerHwnd != nullptr) {
-        Win32Wrap::EnableWindow(ownerHwnd, TRUE);
-        Win32Wrap::SetActiveWindow(ownerHwnd);
+    if (const std::shared_ptr<BaseWindow> owner = heldOwner.lock()) {
+        owner->ReleaseDisabled();
+        // Still held by another box or a task of its own, it stays as it is:
+        // activated, it would take the keyboard from what holds it.
+        if (!owner->HeldDisabled()) {
+            Win32Wrap::SetActiveWindow(ownerHwnd);
+        }
     }
     if (answer) {
         answer();

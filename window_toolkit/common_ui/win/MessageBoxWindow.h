@@ -11,8 +11,10 @@ namespace TavlenLauncher::CommonUI {
 
 // The product's own message box: a borderless layered window with a title between
 // two ornaments, a centred message and one or two buttons. Showing it returns at
-// once; the owner (if any) is disabled while it is up, and the answer arrives as
-// a callback after the box is gone and the owner enabled and active again.
+// once; the owner (if any) is held disabled while it is up, and the answer
+// arrives as a callback after the box is gone and its hold let go: the owner is
+// then enabled and active again, unless something else (another box, a task of
+// the owner's) still holds it.
 //
 // Use: std::make_shared<MessageBoxWindow>(), then CreateAndShowWindowInternal.
 // The window map holds the box while its window exists; every question makes a
@@ -43,9 +45,9 @@ public:
                                      const std::wstring& confirmText, const std::wstring& cancelText,
                                      bool singleButton, Action onConfirm, Action onCancel);
 
-    // End the box with that answer: the window is destroyed, the owner enabled
-    // and activated, then the answer's action runs. A box ends once; later calls
-    // do nothing.
+    // End the box with that answer: the window is destroyed, the owner let go
+    // (enabled and activated when nothing else holds it), then the answer's
+    // action runs. A box ends once; later calls do nothing.
     void OnConfirm();
     void OnCancel();
     // The answer of the close button and of WM_CLOSE: confirm for a one-button
@@ -67,14 +69,21 @@ public:
     RectangleArea* leftOrnament = nullptr;
     RectangleArea* rightOrnament = nullptr;
 
+protected:
+    // The title is measured anew at each scale.
+    void OnDpiScaleChanged() override;
+
 private:
     static void RegisterWindowClass();
+    void FitTitle();
     void End(Action answer);
 
     bool singleButton = false;
     Action onConfirm;
     Action onCancel;
     HWND ownerHwnd = nullptr;
+    // The owner this box holds disabled; empty without one.
+    std::weak_ptr<BaseWindow> heldOwner;
     bool ended = false;
 };
 

@@ -29,10 +29,8 @@ void MoveTo(HWND hwnd, WindowPlacement::Position position) {
     Win32Wrap::SetWindowPos(hwnd, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-} // namespace
-
-void WindowHelper::CenterWindowOnMonitor(HWND hwnd, Win32Wrap::RECT margins) {
-    HMONITOR monitor = Win32Wrap::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+// The panel centred in the work area of the monitor; nothing moves when a query fails.
+void CenterOnMonitor(HWND hwnd, Win32Wrap::RECT margins, HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof(MONITORINFO);
     if (!Win32Wrap::GetMonitorInfo(monitor, info)) {
@@ -45,10 +43,32 @@ void WindowHelper::CenterWindowOnMonitor(HWND hwnd, Win32Wrap::RECT margins) {
     MoveTo(hwnd, WindowPlacement::CenterOnWorkArea(ToPlacement(window), ToPlacement(margins), ToPlacement(info.rcWork)));
 }
 
+// Whether any of the window's panel lies on a monitor.
+bool PanelShown(const Win32Wrap::RECT& window, const Win32Wrap::RECT& margins) {
+    const WindowPlacement::Rect panel = WindowPlacement::Panel(ToPlacement(window), ToPlacement(margins));
+    return Win32Wrap::MonitorFromRect({panel.left, panel.top, panel.right, panel.bottom}, MONITOR_DEFAULTTONULL) !=
+           nullptr;
+}
+
+} // namespace
+
+void WindowHelper::CenterWindowOnMonitor(HWND hwnd, Win32Wrap::RECT margins) {
+    CenterOnMonitor(hwnd, margins, Win32Wrap::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+}
+
 void WindowHelper::CenterWindowOnWindow(HWND hwnd, Win32Wrap::RECT margins, HWND owner, Win32Wrap::RECT ownerMargins) {
     Win32Wrap::RECT ownerRect{};
     Win32Wrap::RECT window{};
     if (!Win32Wrap::GetWindowRect(owner, ownerRect) || !Win32Wrap::GetWindowRect(hwnd, window)) {
+        return;
+    }
+    // A minimised owner's rectangle lies far off the screen (about -32000 on
+    // both axes), and an owner dragged off every monitor shows no panel either:
+    // centred over it, the window could be neither seen nor answered. It goes to
+    // the middle of the owner's monitor instead (for a minimised owner, the one
+    // it is restored to).
+    if (Win32Wrap::IsIconic(owner) || !PanelShown(ownerRect, ownerMargins)) {
+        CenterOnMonitor(hwnd, margins, Win32Wrap::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST));
         return;
     }
     const float ratio = WindowPlacement::DpiRatio(DpiOrDefault(owner), DpiOrDefault(hwnd));

@@ -1,7 +1,9 @@
-// The message box on real windows: its layout, its owner disabled while it is up
-// and enabled and active when the answer runs, every way of ending it (real
-// clicks and keys, the close button, WM_CLOSE), its place on the screen, and bad
-// input (empty texts, no callbacks, an owner whose window is gone).
+// The message box on real windows: its layout, faces and tints, its owner
+// disabled while it is up and enabled and active when the answer runs (and kept
+// disabled while another box still stands over it), every way of ending it (real
+// clicks and keys, the close button, WM_CLOSE), its place on the screen (over an
+// owner that shows no panel too), its texts drawn at every scale, and bad input
+// (empty texts, no callbacks, an owner whose window is gone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +17,12 @@
 #include "FontMgr.h"
 #include "MessageBoxWindow.h"
 #include "NChit.h"
+#include "PixelChecks.h"
 #include "RawImage.h"
 #include "RealInput.h"
 #include "ResMgr.h"
 #include "TestWindow.h"
+#include "TextFit.h"
 #include "WindowHelper.h"
 
 using namespace TavlenLauncher;
@@ -33,6 +37,7 @@ constexpr POINT kConfirmAlone{306, 238};
 constexpr POINT kConfirmOfTwo{436, 238};
 constexpr POINT kCancel{175, 238};
 constexpr POINT kClose{577, 35};
+constexpr UINT kWmDpiChanged = 0x02E0;
 
 // An owner shaped like the installer window, its panel inside an (18, 40, 16, 24)
 // band, at (300, 200) on the screen.
@@ -91,6 +96,8 @@ TEST(MessageBoxLayout, OneButtonStandsCentredTwoStandSideBySide) {
         // The caption strip drags; the close button on it is hit first.
         EXPECT_NE(box->eventSystem.GetTargetArea(300, 20)->GetComponent<NChit>(), nullptr) << name;
         EXPECT_EQ(box->eventSystem.GetTargetArea(300, 60)->GetComponent<NChit>(), nullptr) << name << ": below it";
+        // The strip spans the window less its right-hand shadow: 608 x 51.
+        EXPECT_EQ(box->eventSystem.GetTargetArea(300, 20)->Rect(), (IntRect{0, 0, 608, 51})) << name;
         EXPECT_NE(box->eventSystem.GetTargetArea(kClose.x, kClose.y)->GetComponentInParent<CloseBtn>(), nullptr)
             << name;
         EXPECT_EQ(::SendMessageW(box->Handle(), WM_NCHITTEST, 0, MAKELPARAM(0, 0)), HTCLIENT) << name;
@@ -270,6 +277,40 @@ TEST(MessageBoxAnswers, ACallbackMayOpenTheNextBoxAtOnceAndALateAnswerToTheOldOn
     owner->DestroyWindow();
 }
 
+TEST(MessageBoxAnswers, TwoBoxesOverOneOwnerKeepItDisabledUntilTheLastHasEnded) {
+    // Either may end first; the one still up goes on holding the owner, which
+    // must not take clicks beneath it.
+    auto owner = MakeOwner();
+    const HWND ownerHwnd = owner->Handle();
+    RawImage* ownerBackground = owner->rootArea.GetComponent<RawImage>();
+    for (const bool olderEndsFirst : {true, false}) {
+        const char* name = olderEndsFirst ? "the older box ends first" : "the newer box ends first";
+        // Whether the owner was enabled when each answer ran, in answer order.
+        std::vector<bool> enabledAtAnswer;
+        const auto show = [&](const std::wstring& title) {
+            auto box = std::make_shared<MessageBoxWindow>();
+            box->CreateAndShowWindowInternal(owner.get(), title, L"所选磁盘剩余空间不足", L"确定", L"", true,
+                                             [&] { enabledAtAnswer.push_back(::IsWindowEnabled(ownerHwnd) != FALSE); },
+                                             nullptr);
+            return box;
+        };
+        auto first = show(L"提示");
+        auto second = show(L"错误");
+        if (!olderEndsFirst) {
+            std::swap(first, second);
+        }
+        first->OnConfirm();
+        EXPECT_FALSE(::IsWindowEnabled(ownerHwnd)) << name;
+        EXPECT_EQ(ownerBackground->controlMatrix, owner->disabledMatrix) << name;
+        EXPECT_TRUE(::IsWindowVisible(second->Handle())) << name;
+        second->OnConfirm();
+        EXPECT_TRUE(::IsWindowEnabled(ownerHwnd)) << name;
+        EXPECT_EQ(ownerBackground->controlMatrix, ColorMatrixHelper::Identity()) << name;
+        EXPECT_EQ(enabledAtAnswer, (std::vector<bool>{false, true})) << name;
+    }
+    owner->DestroyWindow();
+}
+
 TEST(MessageBoxPlacement, ThePanelIsCentredOverTheOwnersPanelOrOnTheWorkArea) {
     Answers answers;
     auto owner = MakeOwner();
@@ -288,6 +329,48 @@ TEST(MessageBoxPlacement, ThePanelIsCentredOverTheOwnersPanelOrOnTheWorkArea) {
     EXPECT_EQ(rect.top, work.top - 10 + ((work.bottom - work.top) - 284) / 2);
     EXPECT_EQ(alone->OwnerHandle(), nullptr);
     alone->DestroyWindow();
+    owner->DestroyWindow();
+}
+
+TEST(MessageBoxPlacement, AnOwnerShowingNoPanelGetsTheBoxInTheMiddleOfItsMonitor) {
+    // Minimised, the owner's rectangle lies far off the screen (about -32000 on
+    // both axes); dragged off every monitor, it shows no panel either. Centred
+    // over it, the box could be neither seen nor answered, and the owner it
+    // disables would stay disabled for good.
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> hide;
+        std::function<void(HWND)> bringBack;
+    } cases[] = {
+        {"minimised", [](HWND hwnd) { ::ShowWindow(hwnd, SW_MINIMIZE); },
+         [](HWND hwnd) { ::ShowWindow(hwnd, SW_RESTORE); }},
+        {"off every monitor",
+         [](HWND hwnd) { ::SetWindowPos(hwnd, nullptr, -6000, -6000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         [](HWND hwnd) { ::SetWindowPos(hwnd, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+    };
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    auto owner = MakeOwner();
+    const HWND ownerHwnd = owner->Handle();
+    for (const Case& c : cases) {
+        c.hide(ownerHwnd);
+        RealInput::Settle();
+        Answers answers;
+        auto box = ShowBox(owner.get(), true, answers, L"提示", L"安装失败，请尝试重试/修改安装路径/重新启动计算机。");
+        const RECT rect = WindowRect(box->Handle());
+        EXPECT_EQ(rect.left, work.left - 10 + ((work.right - work.left) - 590) / 2) << c.name;
+        EXPECT_EQ(rect.top, work.top - 10 + ((work.bottom - work.top) - 284) / 2) << c.name;
+        EXPECT_FALSE(::IsWindowEnabled(ownerHwnd)) << c.name;
+        // Answered where it stands, it lets its owner go.
+        RealInput::Click(box->Handle(), kConfirmAlone.x, kConfirmAlone.y);
+        EXPECT_EQ(answers.confirms, 1) << c.name;
+        EXPECT_FALSE(::IsWindow(box->Handle())) << c.name;
+        EXPECT_TRUE(::IsWindowEnabled(ownerHwnd)) << c.name;
+        c.bringBack(ownerHwnd);
+        RealInput::Settle();
+        EXPECT_TRUE(::IsWindowEnabled(ownerHwnd)) << c.name;
+        EXPECT_FALSE(::IsIconic(ownerHwnd)) << c.name;
+    }
     owner->DestroyWindow();
 }
 
@@ -334,6 +417,64 @@ TEST(MessageBoxBadInput, EmptyTextsAndMissingCallbacksShowAndEndQuietly) {
     owner->DestroyWindow();
 }
 
+// The share of a text's area, in the frame last drawn, covered by pixels of the
+// given colour: the panel behind a title has none of the title's colour, so what
+// is counted there is the title's ink.
+double InkShare(BaseWindow& window, const Text& text, Color colour) {
+    const IntRect area = text.Area()->Rect();
+    const float scale = window.DpiScale();
+    const int left = static_cast<int>(static_cast<float>(area.X) * scale);
+    const int top = static_cast<int>(static_cast<float>(area.Y) * scale);
+    const int right = static_cast<int>(static_cast<float>(area.X + area.Width) * scale);
+    const int bottom = static_cast<int>(static_cast<float>(area.Y + area.Height) * scale);
+    int inked = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (Near(PixelAt(window, x, y), colour, 8)) {
+                ++inked;
+            }
+        }
+    }
+    const int all = (right - left) * (bottom - top);
+    return all > 0 ? static_cast<double>(inked) / all : 0.0;
+}
+
+TEST(MessageBoxText, EveryBoxDrawsItsTitleAndItsOtherTextsWholeAtEveryScale) {
+    // The title's area is sized from a measurement of the title. A line of its
+    // face is 29.00 logical pixels high at scale 1 but 29.33 at 1.5 and 29.14 at
+    // 1.75, and the typographic format draws only lines that fit whole: an area
+    // sized at one scale can show nothing at another.
+    const struct {
+        const char* name;
+        std::wstring title;
+        std::wstring message;
+        bool single;
+    } boxes[] = {
+        {"提示", L"提示", L"是否退出安装？", false},
+        {"错误", L"错误", L"已有安装程序运行中", true},
+        {"路径过长无法启动", L"路径过长无法启动",
+         L"当前安装路径过长，可能导致程序无法正常运行。\n\n请将程序安装至较短路径。", true},
+    };
+    const Color titleTint = Color::FromArgb(255, 179, 165, 137);
+    for (const auto& b : boxes) {
+        Answers answers;
+        auto box = ShowBox(nullptr, b.single, answers, b.title, b.message);
+        for (const int dpi : {96, 120, 144, 168, 192}) {
+            // As when the box is moved onto a monitor of that DPI.
+            const RECT at = WindowRect(box->Handle());
+            RECT suggested{at.left, at.top, at.left + MessageBoxWindow::Width * dpi / 96,
+                           at.top + MessageBoxWindow::Height * dpi / 96};
+            ::SendMessageW(box->Handle(), kWmDpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            ASSERT_EQ(box->DpiScale(), static_cast<float>(dpi) / 96.0f) << b.name;
+            EXPECT_GT(InkShare(*box, *box->titleText, titleTint), 0.03) << b.name << " at " << dpi << " DPI";
+            for (const Text* text : TextsOf(*box)) {
+                EXPECT_TRUE(DrawsWhole(*box, *text)) << b.name << " at " << dpi << " DPI";
+            }
+        }
+        box->DestroyWindow();
+    }
+}
+
 // Draws one character alone in a font and returns its pixels.
 std::vector<Gdiplus::ARGB> Glyph(Gdiplus::GpFont* font, wchar_t ch) {
     Gdiplus::GpBitmap* bitmap = nullptr;
@@ -358,19 +499,32 @@ std::vector<Gdiplus::ARGB> Glyph(Gdiplus::GpFont* font, wchar_t ch) {
     return pixels;
 }
 
-TEST(MessageBoxText, TheTitleAndMessageFacesHaveTheGlyphsOfTheBoxesTexts) {
+Color BrushColour(const Text& text) {
+    Gdiplus::ARGB argb = 0;
+    ThrowIfFailed(GdipGetSolidFillColor(text.brush.get(), &argb));
+    return Color::FromArgb(argb);
+}
+
+TEST(MessageBoxText, TheTitleAndMessageHaveTheirFacesSizesAndTintsAndTheGlyphsOfTheBoxesTexts) {
+    const auto box = std::make_shared<MessageBoxWindow>();
     // A character that neither face has draws the same missing-glyph box as any other.
     struct Case {
         const char* face;
+        const Text* text;
         Gdiplus::GpFont* font;
-        std::wstring text;
+        Color tint;
+        std::wstring glyphs;
     } cases[] = {
-        {"title face", FontMgr::GetFont(28, "FZFWZhuZiAOldMinchoB"), L"错误提示确定取消"},
-        {"message face", FontMgr::GetFont(18, ""), L"已有安装程序运行中是否退出？"},
+        {"title face", box->titleText, FontMgr::GetFont(28, "FZFWZhuZiAOldMinchoB"), Color::FromArgb(255, 179, 165, 137),
+         L"错误提示确定取消"},
+        {"message face", box->messageText, FontMgr::GetFont(18, ""), Color::FromArgb(255, 207, 205, 198),
+         L"已有安装程序运行中是否退出？"},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(c.text->font, c.font) << c.face;
+        EXPECT_EQ(BrushColour(*c.text), c.tint) << c.face;
         std::vector<std::vector<Gdiplus::ARGB>> glyphs;
-        for (wchar_t ch : c.text) {
+        for (wchar_t ch : c.glyphs) {
             glyphs.push_back(Glyph(c.font, ch));
             const bool inked = std::any_of(glyphs.back().begin(), glyphs.back().end(),
                                            [](Gdiplus::ARGB p) { return (p >> 24) != 0; });
@@ -378,8 +532,8 @@ TEST(MessageBoxText, TheTitleAndMessageFacesHaveTheGlyphsOfTheBoxesTexts) {
         }
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             for (std::size_t j = i + 1; j < glyphs.size(); ++j) {
-                EXPECT_NE(glyphs[i], glyphs[j]) << c.face << ": U+" << std::hex << static_cast<int>(c.text[i])
-                                                << " and U+" << static_cast<int>(c.text[j]) << " look alike";
+                EXPECT_NE(glyphs[i], glyphs[j]) << c.face << ": U+" << std::hex << static_cast<int>(c.glyphs[i])
+                                                << " and U+" << static_cast<int>(c.glyphs[j]) << " look alike";
             }
         }
     }

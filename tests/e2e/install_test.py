@@ -23,12 +23,17 @@ artefacts folder.
 
 HighDpiInstallationTest: one whole installation in a prefix at 192 DPI, so the
 manifest's per-monitor DPI path runs: the window and its box twice the size,
-every click at a scaled point, a typed path, the finish page and the launcher.
-Screenshots of each page and of the box go to the artefacts' "192dpi" folder.
+the box's title drawn (read from the screen), every click at a scaled point, a
+typed path, the finish page and the launcher; and the message box's own test
+of its place over an owner of another DPI, which needs a monitor that is not
+at 96 DPI. Installation144DpiTest: the same at 144 DPI (150 %), where a box
+sized at scale 1 used to lose its title. Screenshots of each page and of the
+box go to the artefacts' "192dpi" and "144dpi" folders.
 
 Usage: install_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.exe
                        --skarn-pack skarn-pack --prefixes DIR --artifacts DIR
-                       [--box-reference BoxReference.exe] [TestClass]
+                       [--box-reference BoxReference.exe]
+                       [--box-window-test MessageBoxWindowWinTest.exe] [TestClass]
 """
 
 import sys
@@ -183,27 +188,33 @@ class HighDpiInstallationTest(InstallerCase):
 
     AGREEMENT_FIRST = ("提示", "请先阅读并勾选用户协议和隐私政策。")
 
-    def test_a_whole_installation_at_twice_the_scale(self):
+    def physical(self, *lengths):
+        """Logical lengths at the prefix's scale, rounded as the program rounds them."""
+        return tuple(round(length * self.prefix.scale) for length in lengths)
+
+    def test_a_whole_installation_at_a_high_scale(self):
         install_path = self.INSTALL_PATHS[0]
         self.render_boxes((*self.AGREEMENT_FIRST, True))
-        run = self.start_installer("install-192dpi.log")
-        self.assertEqual(run.window.scale, 2.0)
+        run = self.start_installer(f"install-{self.LOG_PIXELS}dpi.log")
+        self.assertEqual(run.window.scale, self.LOG_PIXELS / 96)
         frame = run.window.geometry()
-        self.assertEqual((frame.width, frame.height), (2 * WIDTH, 2 * COLLAPSED_HEIGHT))
+        self.assertEqual((frame.width, frame.height), self.physical(WIDTH, COLLAPSED_HEIGHT))
         run.wait_page("welcome")
         self.screenshot(run.window, "welcome.png")
 
-        # The box is scaled too, and its button takes a click at its scaled point.
+        # The box is scaled too, its title is drawn, and its button takes a
+        # click at its scaled point.
         run.install()
         box = self.expect_box(*self.AGREEMENT_FIRST, screenshot="agreement-box.png")
         box_frame = box.window.geometry()
-        self.assertEqual((box_frame.width, box_frame.height), (2 * MessageBox.WIDTH, 2 * MessageBox.HEIGHT))
+        self.assertEqual((box_frame.width, box_frame.height), self.physical(MessageBox.WIDTH, MessageBox.HEIGHT))
+        self.assertGreater(box.title_ink(), 0.02, "the box's title is not drawn")
         box.confirm()
 
         run.agree()
         run.expand()
         frame = run.window.geometry()
-        self.assertEqual((frame.width, frame.height), (2 * WIDTH, 2 * EXPANDED_HEIGHT))
+        self.assertEqual((frame.width, frame.height), self.physical(WIDTH, EXPANDED_HEIGHT))
         run.set_path(install_path)
         self.screenshot(run.window, "expanded.png")
 
@@ -220,6 +231,30 @@ class HighDpiInstallationTest(InstallerCase):
         record = wait_launch_record(self.prefix.unix_path(install_path))
         self.assertEqual(record["commandLine"], f'"{install_path}\\Skarn.exe"')
         self.check_installation(install_path, desktop=True, with_launch_record=True)
+
+    def test_a_box_over_an_owner_of_another_dpi(self):
+        """The message box's own test of its place over an owner of another DPI
+        (a DPI-unaware window, which answers 96), run in this prefix, whose
+        monitor is not at 96 DPI as the unit tests' is."""
+        log = self.artifacts / "box-over-an-owner-of-another-dpi.log"
+        log.unlink(missing_ok=True)
+        test = self.prefix.start(installer_case.options.box_window_test,
+                                 ["--gtest_filter=MessageBoxPlacement.OverAnOwnerOfAnotherDpi*"], log=log)
+        self.addCleanup(test.kill)
+        status = test.wait(120)
+        output = log.read_text(encoding="utf-8", errors="replace")
+        self.assertIn("[  PASSED  ] 1 test", output)
+        self.assertEqual(status, 0, output)
+
+
+class Installation144DpiTest(HighDpiInstallationTest):
+    """The same at 144 DPI (150 %), where a line of text is taller than at
+    96 DPI by a fraction of a pixel."""
+    PREFIX = "installer-144"
+    LOG_PIXELS = 144
+    ARTIFACTS = "144dpi"
+    INSTALL_PATHS = ("C:\\Games\\Skarn144",)
+    SCREEN = (1600, 1200)
 
 
 if __name__ == "__main__":

@@ -80,6 +80,10 @@ class MessageBox:
     # close button, so that neither a hover look nor what lies behind the box
     # (its margins are transparent) shows in it.
     TEXTS = (20, 20, 535, 184)
+    # The middle of the title, centred at (306, 54), which even a title of two
+    # characters covers in part; the ornaments stand beside the title.
+    TITLE_MIDDLE = (276, 40, 60, 28)
+    TITLE_COLOUR = (179, 165, 137)
 
     def __init__(self, window):
         self.window = window
@@ -91,6 +95,15 @@ class MessageBox:
     def texts(self):
         """The pixels of the drawn title and message, once the box stands still."""
         return self.window.crop(self.window.wait_still(), *self.TEXTS)
+
+    def title_ink(self):
+        """The share of the title's middle drawn in the title's colour, once the
+        box stands still: none where the title is not drawn. Read from the
+        screen, not against a reference drawing, which would lack it alike."""
+        part = self.window.crop(self.window.wait_still(), *self.TITLE_MIDDLE)
+        pixels = [part.pixel(x, y) for y in range(part.height) for x in range(part.width)]
+        inked = sum(1 for pixel in pixels if all(abs(a - b) <= 8 for a, b in zip(pixel, self.TITLE_COLOUR)))
+        return inked / len(pixels)
 
     def confirm(self, single_button=True):
         self.window.click(*(self.CONFIRM_ALONE if single_button else self.CONFIRM))
@@ -162,7 +175,11 @@ class InstallerRun:
     # only), and the progress bar's row.
     INSTALL_BUTTON_TOP = (300, 305)      # the install button's upper half: welcome page only
     OPEN_BUTTON_BOTTOM = (375, 392)      # the open button's lower half: finish page only
-    _BAR_ROW = 430                       # the middle row of the bar, 716 x 16 at (21, 422)
+    # A row of the bar (716 x 16 at (21, 422)) that shows the track's upper
+    # edge where the bar is empty and the fill where it is filled, at every
+    # scale: rows further down fall between the track's edges at some scales
+    # (at 1.5 the middle row shows the dark inside of the track).
+    _BAR_ROW = 425
     _BAR_LEFT, _BAR_RIGHT = 21, 737
     _STATUS_TEXT = (40, 406, 200, 16)    # "安装中...  N%"
 

@@ -223,7 +223,8 @@ def main(doc):
     for name in ("--installer", "--stage", "--uninst", "--skarn-pack", "--prefixes", "--artifacts",
                  "--install-config", "--product-version"):
         parser.add_argument(name, required=True)
-    for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage"):
+    for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage",
+                 "--close-request", "--box-window-test"):
         parser.add_argument(name)
     options, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])

@@ -332,6 +332,45 @@ TEST(MessageBoxPlacement, ThePanelIsCentredOverTheOwnersPanelOrOnTheWorkArea) {
     owner->DestroyWindow();
 }
 
+TEST(MessageBoxPlacement, OverAnOwnerOfAnotherDpiTheBoxCountsItsPanelAtTheOwnersDpiOverItsOwn) {
+    // A window made while the thread is DPI-unaware answers 96 DPI, the box
+    // (per-monitor aware) the monitor's: above 96 DPI the two differ, as an owner
+    // and its box do on monitors of different DPI. This process's monitor is at
+    // 96 DPI in the test prefix; the end-to-end tests run this test again in
+    // prefixes at 144 and 192 DPI (install_test.py).
+    const struct {
+        UINT systemDpi;
+        POINT expected;
+    } cases[] = {
+        // Owner and box at 96: the ratio is 1. (318, 240) is the owner's panel,
+        // 718 x 394; the box's panel is 590 x 284: dx = 64, dy = 55.
+        {96, {372, 285}},
+        // Owner at 96, box at 144: the box's 914 x 454 panel counts 96/144 of
+        // itself: dx = (718 - 609.3) / 2 = 54, dy = (394 - 302.7) / 2 = 45.
+        {144, {362, 275}},
+        // Owner at 96, box at 192: its 1238 x 624 panel counts half: dx = (718 -
+        // 619) / 2 = 49, dy = (394 - 312) / 2 = 41.
+        {192, {357, 271}},
+    };
+    const UINT systemDpi = ::GetDpiForSystem();
+    const auto found = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const auto& c) { return c.systemDpi == systemDpi; });
+    ASSERT_NE(found, std::end(cases)) << "no case for a monitor at " << systemDpi << " DPI";
+
+    const DPI_AWARENESS_CONTEXT previous = ::SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+    auto owner = MakeOwner();
+    ::SetThreadDpiAwarenessContext(previous);
+    ASSERT_EQ(::GetDpiForWindow(owner->Handle()), 96u);
+    Answers answers;
+    auto box = ShowBox(owner.get(), true, answers);
+    EXPECT_EQ(::GetDpiForWindow(box->Handle()), systemDpi);
+    const RECT rect = WindowRect(box->Handle());
+    EXPECT_EQ(rect.left, found->expected.x) << systemDpi << " DPI";
+    EXPECT_EQ(rect.top, found->expected.y) << systemDpi << " DPI";
+    box->DestroyWindow();
+    owner->DestroyWindow();
+}
+
 TEST(MessageBoxPlacement, AnOwnerShowingNoPanelGetsTheBoxInTheMiddleOfItsMonitor) {
     // Minimised, the owner's rectangle lies far off the screen (about -32000 on
     // both axes); dragged off every monitor, it shows no panel either. Centred

@@ -9,6 +9,7 @@ SKARN_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
   xclip # end-to-end tests paste Chinese through the X clipboard, which Wine bridges
+  openbox # a window manager for the minimised-window end-to-end case: without one Wine neither unmaps nor restores
   libzstd-dev zstd libxxhash-dev xxhash
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev openssl
   googletest libbenchmark-dev

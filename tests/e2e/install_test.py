@@ -243,8 +243,8 @@ class HighDpiInstallationTest(InstallerCase):
         self.addCleanup(test.kill)
         status = test.wait(120)
         output = log.read_text(encoding="utf-8", errors="replace")
-        self.assertIn("[  PASSED  ] 1 test", output)
-        self.assertEqual(status, 0, output)
+        if status != 0 or "[  PASSED  ] 1 test" not in output:
+            self.fail(f"the test ended with {status}:\n{output}")
 
 
 class Installation144DpiTest(HighDpiInstallationTest):

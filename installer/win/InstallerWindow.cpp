@@ -266,8 +266,8 @@ void InstallerWindow::InstallFail() {
 bool InstallerWindow::OnClose(LRESULT& result) {
     result = 0;
     // While the folder dialog or the launcher-close wait is under way the
-    // request is not acted on: the task's end would meet a question it knows
-    // nothing of (and used to enable the window beneath it).
+    // request is not acted on: a quit question would stand over a task that
+    // goes on beneath it (the wait's end goes on to install).
     if (taskUnderWay) {
         return true;
     }

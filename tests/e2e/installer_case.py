@@ -29,6 +29,7 @@ import unittest
 from pathlib import Path
 
 from driver import Display, Prefix, Process, wait_for
+from progress_reading import ProgressReferences
 from installer import (COLLAPSED_HEIGHT, GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER,
                        UNINSTALL_KEY, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
                        decode_install_config, files_below, link_points_to, reset_install_state)
@@ -118,6 +119,54 @@ class InstallerCase(unittest.TestCase):
             shown.save_png(self.artifacts / f"{stem}-shown-texts.png")
             wanted.save_png(self.artifacts / f"{stem}-wanted-texts.png")
             self.fail(f"the box {title!r} does not show {message!r} (see {stem}-*-texts.png)")
+
+    # ------------------------------------------------------------------ the progress page
+
+    def render_progress(self, stage):
+        """Draws the progress page's references for an installation of the
+        package made from the stage folder; do it while no installer window is
+        up. Returns them (progress_reading.ProgressReferences)."""
+        files = sum(1 for entry in Path(stage).rglob("*") if entry.is_file())
+        self.progress_references = ProgressReferences(self.prefix, options.progress_reference,
+                                                      self.artifacts / "progress-reference")
+        self.progress_references.render(files)
+        return self.progress_references
+
+    def assert_progress_frames(self, run, frames, name="progress"):
+        """Reads every frame of the progress page (watch_installation's) against
+        the references render_progress drew: each must show the status text of a
+        report over the bar of that report or of the one before; text and bar
+        only go forward, the text shows more than one report, and the finished
+        installation's text, if shown, comes over the whole bar in one frame, the
+        page's last. A frame that fails is kept as NAME-unreadable-N.png. Returns the
+        readings, (text report, bar report) per frame."""
+        references = self.progress_references
+        for stale in self.artifacts.glob(f"{name}-unreadable-*.png"):
+            stale.unlink()
+        readings = []
+        for number, frame in enumerate(frames):
+            reading = references.read(run.window, frame)
+            if reading is None:
+                path = frame.save_png(self.artifacts / f"{name}-unreadable-{number}.png")
+                self.fail(f"progress frame {number} of {len(frames)} shows {references.describe(run.window, frame)}: "
+                          f"no report's text over the bar of that report or of the one before (see {path.name})")
+            readings.append(reading)
+        texts = [text for text, _ in readings]
+        bars = [bar for _, bar in readings]
+        self.assertEqual(texts, sorted(texts), f"the status text went back: {texts}")
+        self.assertEqual(bars, sorted(bars), f"the bar went back: {bars}")
+        self.assertGreaterEqual(len(set(texts)), 2, "the percentage never changed on the progress page")
+        # The finish page may come before the last report is drawn (it is queued
+        # 50 ms after it, and a frame may take longer); when the page shows it,
+        # it shows it whole, in its last frame.
+        last = references.last_report
+        if last in texts:
+            first_last = texts.index(last)
+            bands = {references.band(run.window, frame).rgb for frame in frames[first_last:]}
+            self.assertEqual(len(bands), 1, "the page showed more than one frame after the last report")
+            self.assertEqual(readings[first_last], (last, last),
+                             "the finished installation's text came without the whole bar")
+        return readings
 
     # ------------------------------------------------------------------ what is on the machine
 
@@ -223,7 +272,8 @@ def main(doc):
     for name in ("--installer", "--stage", "--uninst", "--skarn-pack", "--prefixes", "--artifacts",
                  "--install-config", "--product-version"):
         parser.add_argument(name, required=True)
-    for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage"):
+    for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage",
+                 "--progress-reference"):
         parser.add_argument(name)
     options, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])

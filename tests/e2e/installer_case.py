@@ -134,39 +134,12 @@ class InstallerCase(unittest.TestCase):
 
     def assert_progress_frames(self, run, frames, name="progress"):
         """Reads every frame of the progress page (watch_installation's) against
-        the references render_progress drew: each must show the status text of a
-        report over the bar of that report or of the one before; text and bar
-        only go forward, the text shows more than one report, and the finished
-        installation's text, if shown, comes over the whole bar in one frame, the
-        page's last. A frame that fails is kept as NAME-unreadable-N.png. Returns the
-        readings, (text report, bar report) per frame."""
-        references = self.progress_references
+        the references render_progress drew (ProgressReferences.check says what
+        must hold); a frame that fails is kept as NAME-unreadable-N.png. Returns
+        the readings, (text report, bar report) per frame."""
         for stale in self.artifacts.glob(f"{name}-unreadable-*.png"):
             stale.unlink()
-        readings = []
-        for number, frame in enumerate(frames):
-            reading = references.read(run.window, frame)
-            if reading is None:
-                path = frame.save_png(self.artifacts / f"{name}-unreadable-{number}.png")
-                self.fail(f"progress frame {number} of {len(frames)} shows {references.describe(run.window, frame)}: "
-                          f"no report's text over the bar of that report or of the one before (see {path.name})")
-            readings.append(reading)
-        texts = [text for text, _ in readings]
-        bars = [bar for _, bar in readings]
-        self.assertEqual(texts, sorted(texts), f"the status text went back: {texts}")
-        self.assertEqual(bars, sorted(bars), f"the bar went back: {bars}")
-        self.assertGreaterEqual(len(set(texts)), 2, "the percentage never changed on the progress page")
-        # The finish page may come before the last report is drawn (it is queued
-        # 50 ms after it, and a frame may take longer); when the page shows it,
-        # it shows it whole, in its last frame.
-        last = references.last_report
-        if last in texts:
-            first_last = texts.index(last)
-            bands = {references.band(run.window, frame).rgb for frame in frames[first_last:]}
-            self.assertEqual(len(bands), 1, "the page showed more than one frame after the last report")
-            self.assertEqual(readings[first_last], (last, last),
-                             "the finished installation's text came without the whole bar")
-        return readings
+        return self.progress_references.check(run.window, frames, self.artifacts / name)
 
     # ------------------------------------------------------------------ what is on the machine
 

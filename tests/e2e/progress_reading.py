@@ -109,9 +109,50 @@ class ProgressReferences:
         window: the report whose status text it shows and the report whose bar,
         either the same or the one before; None when it shows neither. Where
         references of several pairs are alike (the bar before any report and
-        that of report 0, both empty), the latest pair."""
+        that of report 0, both empty; two reports of one percentage), a pair of
+        one report if there is one, else the latest."""
         pairs = self._pairs.get(self.band(window, frame).rgb)
-        return max(pairs) if pairs else None
+        if not pairs:
+            return None
+        return max(pairs, key=lambda pair: (pair[0] == pair[1], pair))
+
+    def check(self, window, frames, keep):
+        """Reads every frame of the progress page (watch_installation's, in
+        order): each must show the status text of a report over the bar of that
+        report or of the one before; text and bar only go forward, the text shows
+        more than one report, and the finished installation's text, if shown,
+        comes over the whole bar in one frame, the page's last (the finish page
+        may come before the last report is drawn: it is queued 50 ms after it,
+        and a frame may take longer). A frame that cannot be read is saved as
+        KEEP-unreadable-N.png. Returns the readings; a DriverError says what
+        failed."""
+        if not frames:
+            raise DriverError("the progress page never showed")
+        readings = []
+        for number, frame in enumerate(frames):
+            reading = self.read(window, frame)
+            if reading is None:
+                path = frame.save_png(f"{keep}-unreadable-{number}.png")
+                raise DriverError(f"progress frame {number} of {len(frames)} shows {self.describe(window, frame)}: "
+                                  f"no report's text over the bar of that report or of the one before "
+                                  f"(see {Path(path).name})")
+            readings.append(reading)
+        texts = [text for text, _ in readings]
+        bars = [bar for _, bar in readings]
+        if texts != sorted(texts):
+            raise DriverError(f"the status text went back: reports {texts}")
+        if bars != sorted(bars):
+            raise DriverError(f"the bar went back: reports {bars}")
+        if len(set(texts)) < 2:
+            raise DriverError("the percentage never changed on the progress page")
+        last = self.last_report
+        if last in texts:
+            first_last = texts.index(last)
+            if len({self.band(window, frame).rgb for frame in frames[first_last:]}) != 1:
+                raise DriverError("the page showed more than one frame after the last report")
+            if readings[first_last] != (last, last):
+                raise DriverError("the finished installation's text came without the whole bar")
+        return readings
 
     def describe(self, window, frame):
         """What a frame that read() cannot place shows: the bar's report and the

@@ -71,16 +71,14 @@ class WholeInstallationTest(InstallerCase):
         run = self.start_installer("install-run1.log", program=installer_case.options.large_installer)
         self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
         run.wait_page("welcome")
-        self.settle()
-        run.window.screenshot(self.artifacts / "welcome.png")
+        self.screenshot(run.window, "welcome.png")
 
         run.agree()
         run.expand()
         self.assertEqual(run.window.logical_size(), (WIDTH, EXPANDED_HEIGHT))
         run.toggle_desktop_shortcut()
         run.set_path("C:\\Games\\", "斯卡恩启动器")
-        self.settle()
-        run.window.screenshot(self.artifacts / "expanded.png")
+        self.screenshot(run.window, "expanded.png")
 
         run.install()
         frames, end = run.watch_installation()
@@ -88,8 +86,7 @@ class WholeInstallationTest(InstallerCase):
         self.check_progress_frames(run, frames)
         run.wait_page("finish")
         self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
-        self.settle()
-        run.window.screenshot(self.artifacts / "finish.png")
+        self.screenshot(run.window, "finish.png")
 
         run.open_now()
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
@@ -142,9 +139,11 @@ class WholeInstallationTest(InstallerCase):
         frames, end = run.watch_installation()
         self.assertEqual(end, "box")
         box = MessageBox.find(self.display, "提示")
-        self.settle()
-        box.screenshot(self.artifacts / "failure-box.png")
-        run.window.screenshot(self.artifacts / "failure-behind-box.png")
+        self.screenshot(box.window, "failure-box.png")
+        # The box keeps the window disabled: it takes no input of its own, but
+        # the frame it was given when disabled came before any the box drew
+        # for the input just sent (one thread, posted repaints first).
+        run.grab().save_png(self.artifacts / "failure-behind-box.png")
         # The sequence ran up to the configuration and said why it stopped.
         self.assertEqual(uninstaller.read_bytes(), Path(installer_case.options.uninst).read_bytes())
         output = (self.artifacts / log).read_text(encoding="utf-8", errors="replace")

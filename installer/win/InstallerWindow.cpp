@@ -329,7 +329,8 @@ void InstallerWindow::ApplyProgress(float progress) {
 void InstallerWindow::PrepareFrame() {
     // The bar is not left to the queue: a queued update waits behind every
     // message posted before it, repaint requests too, each a whole frame, while
-    // the text of newer reports is already there to be drawn. Nor is it enough
+    // the text of newer reports is already there to be drawn; and the frame
+    // that would show it may have been drawn already. Nor is it enough
     // to lay it out from the last report when the frame starts: reports that
     // come while the background is drawn would put their text over the older
     // bar. The text is therefore held with the fraction written beside it.

@@ -4,12 +4,15 @@
 #   - install time: SkarnLauncherBench.exe, the installer with the full-size
 #     benchmark package as its launcher package, from the install click to the
 #     finish page, against skarn-extract.exe on the same package, RUNS
-#     alternating runs each (default 5), medians and their ratio;
+#     alternating runs each (default 5), medians and their ratio; at scale 1,
+#     then at scale 2 (a prefix at 192 DPI);
 #   - responsiveness: WM_NULL sent to the installer's window every 10 ms while
 #     it installs that package (SKARN_BENCH_PROBE_RUNS runs, default 3), 99th
 #     percentile and maximum of the answer times;
 #   - the welcome page's frame at scale 1 against the same frame drawn with
-#     plain GDI+ calls.
+#     plain GDI+ calls;
+#   - not timed: at both scales, every frame of the progress page of one more
+#     installation read, its status text against its bar.
 #
 #   bench/installer_bench.sh [RUNS]      (scratch space: $SKARN_BENCH_DIR or build/bench/scratch)
 #
@@ -41,5 +44,6 @@ cmake --build "$win" --target SkarnLauncherBench WelcomeFrameBench Responsivenes
   --extract "$win/tools/skarn-extract/skarn-extract.exe" \
   --probe "$win/bench/installer/ResponsivenessProbe.exe" \
   --frame-bench "$win/bench/installer/WelcomeFrameBench.exe" \
+  --progress-reference "$win/tests/e2e/ProgressReference.exe" \
   --package "$package" --listing "$scratch/entries.txt" \
   --scratch "$scratch/installer" --runs "$runs" --probe-runs "$probe_runs"

@@ -21,11 +21,18 @@ driven with real input (tests/e2e/driver.py):
      (process start excluded). The target is held against the former (the
      peer's run as a program, as the extraction benchmark times it); the
      ratio against the latter, stricter, is printed beside it.
+   The same again at scale 2, in a prefix at 192 DPI, against the same
+   peer run in that prefix.
 2. Responsiveness. Separate runs of the same installation with
    ResponsivenessProbe.exe in the same prefix sending WM_NULL to the window
    every 10 ms; the sends that started between the click and the finish page
    count: their 99th percentile (nearest rank) and maximum, per run and pooled.
 3. The welcome page's frame: WelcomeFrameBench.exe in the same prefix.
+4. Not timed: at scale 1 and 2, one more installation followed frame by frame
+   as the end-to-end tests follow it, each frame of the progress page read
+   against the page drawn by the installer's own window for every report
+   (tests/e2e/progress_reading.py): each must show a report's text over the bar
+   of that report or of the one before.
 
 Before each run the files of the previous one are removed, the scratch file
 system is synced, and the run waits until 3 s have passed (SETTLE_SECONDS
@@ -37,6 +44,7 @@ peer's files likewise.
 
 Usage: install_bench.py --installer SkarnLauncherBench.exe --extract skarn-extract.exe
            --probe ResponsivenessProbe.exe --frame-bench WelcomeFrameBench.exe
+           --progress-reference ProgressReference.exe
            --package launcher.pkg --listing entries.txt --scratch DIR [--runs 5] [--probe-runs 3]
 """
 
@@ -55,6 +63,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 from driver import Display, DriverError, Prefix, Process, Window, wait_for  # noqa: E402
 from installer import DEFAULT_INSTALL_PATH, InstallerRun, Points, reset_install_state  # noqa: E402
+from progress_reading import ProgressReferences  # noqa: E402
 
 # Beside the installation, so that both sides write into the same folder.
 PEER_OUTPUT = r"C:\Program Files\SkarnLauncherPeer"
@@ -308,6 +317,41 @@ class Bench:
                 probe_process.kill()
             run.kill()
 
+    # --- the progress page, read frame by frame (not timed)
+
+    def read_progress_frames(self):
+        """One more installation, followed frame by frame as the end-to-end
+        tests follow it (the process stopped while each frame is grabbed), each
+        frame of the progress page read against the page drawn by the
+        installer's own window for every report (tests/e2e/progress_reading.py)."""
+        self.clear_outputs()
+        label = f"frames-{self.prefix.log_pixels}"
+        references = ProgressReferences(self.prefix, self.options.progress_reference, self.scratch / label)
+        references.render(len(self.listing))
+        log = self.scratch / f"installer-{label}.log"
+        log.unlink(missing_ok=True)
+        run = InstallerRun(self.prefix, self.options.installer, log=log)
+        try:
+            run.wait_page("welcome", timeout=60)
+            x, y = run.window.frame_point(*Points.AGREEMENT)
+            unticked = run.grab().crop(x - 10, y - 10, 20, 20)
+            run.agree()
+            wait_for(lambda: run.grab().crop(x - 10, y - 10, 20, 20) != unticked, 30, "the agreement's tick")
+            run.install()
+            frames, end = run.watch_installation(timeout=900)
+            if end != "finish":
+                raise DriverError(f"a message box instead of the finish page (see {log})")
+            readings = references.check(run.window, frames, self.scratch / label)
+        finally:
+            run.kill()
+        bands = [references.band(run.window, frame).rgb for frame in frames]
+        shown = 1 + sum(1 for before, after in zip(bands, bands[1:]) if before != after)
+        behind = sum(1 for text, bar in readings if bar < text)
+        last = "the last report whole" if readings[-1][0] == references.last_report else "no frame of the last report"
+        print(f"\nProgress page at scale {self.prefix.scale:g}, followed frame by frame: {len(frames)} grabs of "
+              f"{shown} frames, each a report's text over that report's bar ({len(readings) - behind} grabs) or "
+              f"the one before ({behind}); {last} before the finish page", flush=True)
+
     # --- the peer
 
     def extract(self, label):
@@ -344,9 +388,74 @@ def percentile(values, fraction):
     return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
+def time_installs(bench, runs):
+    """Install time, alternating with the peer: one round first to warm the
+    page cache and the prefix, not counted. Returns (ours, the peer's whole
+    process, the peer's own extraction, frames), each a list of runs."""
+    bench.install("warm-up")
+    bench.extract("warm-up")
+    ours, peer_whole, peer_own, frames = [], [], [], []
+    for index in range(runs):
+        order = ("ours", "peer") if index % 2 == 0 else ("peer", "ours")
+        for side in order:
+            if side == "ours":
+                seconds, _ = bench.install(f"run{index + 1}")
+                ours.append(seconds)
+                frames.append(bench.frames)
+            else:
+                whole, own = bench.extract(f"run{index + 1}")
+                peer_whole.append(whole)
+                peer_own.append(own)
+        print(f"  run {index + 1} at scale {bench.prefix.scale:g}: install click to finish page {ours[-1]:.3f} s; "
+              f"skarn-extract {peer_whole[-1]:.3f} s as a process, {peer_own[-1]:.3f} s extracting", file=sys.stderr,
+              flush=True)
+    return ours, peer_whole, peer_own, frames
+
+
+def print_install_times(bench, options, ours, peer_whole, peer_own, frames):
+    median_ours = statistics.median(ours)
+    median_whole = statistics.median(peer_whole)
+    median_own = statistics.median(peer_own)
+    print(f"\nInstall time under Wine at scale {bench.prefix.scale:g} ({bench.prefix.log_pixels} DPI), "
+          f"{len(bench.listing)} files, {sum(size for _, size in bench.listing):,} bytes, package "
+          f"{Path(options.package).stat().st_size:,} bytes, {options.runs} alternating runs:")
+    print(f"  SkarnLauncherBench, install click to finish page: median {median_ours:.3f} s "
+          f"(best {min(ours):.3f}, all {' '.join(f'{v:.3f}' for v in ours)}), "
+          f"about {statistics.median(frames):.0f} frames presented meanwhile")
+    print(f"  skarn-extract.exe, its own extraction time:       median {median_own:.3f} s "
+          f"(best {min(peer_own):.3f})")
+    print(f"  skarn-extract.exe, whole process from wine start: median {median_whole:.3f} s "
+          f"(best {min(peer_whole):.3f})")
+    print(f"  ratio of medians, ours / the peer's process: {median_ours / median_whole:.3f} (target <= 1.15; "
+          f"bests {min(ours) / min(peer_whole):.3f})")
+    print(f"  ratio of medians, ours / the peer's extraction alone: {median_ours / median_own:.3f} "
+          f"(bests {min(ours) / min(peer_own):.3f}; stricter: the installer's own steps besides the "
+          f"extraction, its 50 ms wait and its finish frame against the peer without its start)", flush=True)
+
+
+def print_responsiveness(bench, probe_runs):
+    pooled = []
+    print(f"\nResponsiveness while installing: WM_NULL by SendMessageTimeout every 10 ms, "
+          f"{probe_runs} runs, the sends between the click and the finish page:")
+    for index in range(probe_runs):
+        seconds, samples = bench.install(f"probe{index + 1}", probe=True)
+        latencies = [latency for _, latency, _ in samples]
+        if not latencies:
+            raise DriverError("the probe sent nothing during the installation")
+        worst = max(samples, key=lambda sample: sample[1])
+        print(f"  run {index + 1}: {len(samples)} sends over {seconds:.3f} s, median "
+              f"{statistics.median(latencies):.2f} ms, p99 {percentile(latencies, 0.99):.2f} ms, max "
+              f"{worst[1]:.2f} ms ({worst[0]:.3f} s after the click)"
+              f"{'' if all(ok for _, _, ok in samples) else ', some sends timed out'}")
+        pooled.extend(latencies)
+    print(f"  pooled: {len(pooled)} sends, p99 {percentile(pooled, 0.99):.2f} ms (target <= 50), max "
+          f"{max(pooled):.2f} ms (target <= 200)", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("installer", "extract", "probe", "frame-bench", "package", "listing", "scratch"):
+    for name in ("installer", "extract", "probe", "frame-bench", "progress-reference", "package", "listing",
+                 "scratch"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--probe-runs", type=int, default=3)
@@ -355,6 +464,7 @@ def main():
     scratch.mkdir(parents=True, exist_ok=True)
 
     with Display(1600, 1200) as display:
+        # Scale 1: the frame, the install time, the answer times, the frames read.
         prefix = Prefix(scratch / "wineprefix-bare", display).create()
         prefix.stop_server()
         prefix.start_server()
@@ -370,64 +480,30 @@ def main():
             print("Welcome page frame under Wine (bare prefix), the real InstallerWindow against plain calls:")
             print(log.read_text(errors="replace").rstrip(), flush=True)
 
-            # 1. Install time, alternating with the peer; one round first to warm
-            # the page cache and the prefix, not counted.
-            bench.install("warm-up")
-            bench.extract("warm-up")
-            ours, peer_whole, peer_own, frames = [], [], [], []
-            for index in range(options.runs):
-                order = ("ours", "peer") if index % 2 == 0 else ("peer", "ours")
-                for side in order:
-                    if side == "ours":
-                        seconds, _ = bench.install(f"run{index + 1}")
-                        ours.append(seconds)
-                        frames.append(bench.frames)
-                    else:
-                        whole, own = bench.extract(f"run{index + 1}")
-                        peer_whole.append(whole)
-                        peer_own.append(own)
-                print(f"  run {index + 1}: install click to finish page {ours[-1]:.3f} s; skarn-extract "
-                      f"{peer_whole[-1]:.3f} s as a process, {peer_own[-1]:.3f} s extracting", file=sys.stderr,
-                      flush=True)
-            median_ours = statistics.median(ours)
-            median_whole = statistics.median(peer_whole)
-            median_own = statistics.median(peer_own)
-            print(f"\nInstall time under Wine, {len(bench.listing)} files, "
-                  f"{sum(size for _, size in bench.listing):,} bytes, package "
-                  f"{Path(options.package).stat().st_size:,} bytes, {options.runs} alternating runs:")
-            print(f"  SkarnLauncherBench, install click to finish page: median {median_ours:.3f} s "
-                  f"(best {min(ours):.3f}, all {' '.join(f'{v:.3f}' for v in ours)}), "
-                  f"about {statistics.median(frames):.0f} frames presented meanwhile")
-            print(f"  skarn-extract.exe, its own extraction time:       median {median_own:.3f} s "
-                  f"(best {min(peer_own):.3f})")
-            print(f"  skarn-extract.exe, whole process from wine start: median {median_whole:.3f} s "
-                  f"(best {min(peer_whole):.3f})")
-            print(f"  ratio of medians, ours / the peer's process: {median_ours / median_whole:.3f} (target <= 1.15; "
-                  f"bests {min(ours) / min(peer_whole):.3f})")
-            print(f"  ratio of medians, ours / the peer's extraction alone: {median_ours / median_own:.3f} "
-                  f"(bests {min(ours) / min(peer_own):.3f}; stricter: the installer's own steps besides the "
-                  f"extraction, its 50 ms wait and its finish frame against the peer without its start)", flush=True)
-
+            # 1. Install time, alternating with the peer.
+            print_install_times(bench, options, *time_installs(bench, options.runs))
             # 2. Responsiveness during the same installation.
-            pooled = []
-            print(f"\nResponsiveness while installing: WM_NULL by SendMessageTimeout every 10 ms, "
-                  f"{options.probe_runs} runs, the sends between the click and the finish page:")
-            for index in range(options.probe_runs):
-                seconds, samples = bench.install(f"probe{index + 1}", probe=True)
-                latencies = [latency for _, latency, _ in samples]
-                if not latencies:
-                    raise DriverError("the probe sent nothing during the installation")
-                worst = max(samples, key=lambda sample: sample[1])
-                print(f"  run {index + 1}: {len(samples)} sends over {seconds:.3f} s, median "
-                      f"{statistics.median(latencies):.2f} ms, p99 {percentile(latencies, 0.99):.2f} ms, max "
-                      f"{worst[1]:.2f} ms ({worst[0]:.3f} s after the click)"
-                      f"{'' if all(ok for _, _, ok in samples) else ', some sends timed out'}")
-                pooled.extend(latencies)
-            p99 = percentile(pooled, 0.99)
-            worst = max(pooled)
-            print(f"  pooled: {len(pooled)} sends, p99 {p99:.2f} ms (target <= 50), max {worst:.2f} ms "
-                  f"(target <= 200)")
+            print_responsiveness(bench, options.probe_runs)
+            bench.read_progress_frames()
             # The last run's files are not kept: they are the size of the package.
+            bench.clear_outputs()
+        finally:
+            if bench is not None:
+                bench.xwatch.close()
+            prefix.stop_server()
+
+    # Scale 2 (a prefix at 192 DPI): the install time against the same peer, in
+    # the same prefix, and the frames read. The screen is larger: the window,
+    # 1504 x 916 pixels, first comes up at (100, 100) before it is centred.
+    with Display(2000, 1600) as display:
+        prefix = Prefix(scratch / "wineprefix-bare-192", display, log_pixels=192).create()
+        prefix.stop_server()
+        prefix.start_server()
+        bench = None
+        try:
+            bench = Bench(options, display, prefix)
+            print_install_times(bench, options, *time_installs(bench, options.runs))
+            bench.read_progress_frames()
             bench.clear_outputs()
         finally:
             if bench is not None:

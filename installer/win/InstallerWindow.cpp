@@ -323,16 +323,37 @@ void InstallerWindow::OpenUrl(const std::wstring& url) {
 }
 
 void InstallerWindow::SetProgress(float progress) {
-    statusText->SetText(InstallProgress::StatusText(progress));
+    std::wstring text = InstallProgress::StatusText(progress);
+    {
+        std::lock_guard lock(reportLock);
+        statusText->SetText(std::move(text));
+        reportedProgress = progress;
+    }
     AddLoom([this, progress] { ApplyProgress(progress); });
     eventSystem.dirty = true;
     Win32Wrap::PostMessage(Handle(), WM_APP_REDRAW, 0, 0);
 }
 
 void InstallerWindow::ApplyProgress(float progress) {
+    if (taskbarProgress) taskbarProgress->SetProgress(progress);
+}
+
+void InstallerWindow::PrepareFrame() {
+    // The bar is not left to the queue: a queued update waits behind every
+    // message posted before it, repaint requests too, each a whole frame, while
+    // the text of newer reports is already there to be drawn; and the frame
+    // that would show it may have been drawn already. Nor is it enough
+    // to lay it out from the last report when the frame starts: reports that
+    // come while the background is drawn would put their text over the older
+    // bar. The text is therefore held with the fraction written beside it.
+    float progress = 0.0f;
+    {
+        std::lock_guard lock(reportLock);
+        statusText->Hold();
+        progress = reportedProgress;
+    }
     progressBar->progress = progress;
     progressBar->UpdateProgress();
-    if (taskbarProgress) taskbarProgress->SetProgress(progress);
 }
 
 void InstallerWindow::UpdatePathInfo() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "CloseBtn.h"
@@ -36,7 +37,7 @@ enum class InstState : std::int32_t {
 // Everything runs on the UI thread except SetProgress (any thread: the install
 // task) and the folder dialog's task. Work from other threads comes back through
 // AddLoom; the one value written from elsewhere is the status text, which Text
-// swaps as a whole.
+// swaps as a whole, with the fraction of its report beside it for the next frame.
 //
 // Use: std::make_shared<InstallerWindow>(), then CreateAndShowWindow.
 class InstallerWindow : public BaseWindow {
@@ -84,8 +85,10 @@ public:
     void OpenUrl(const std::wstring& url);
 
     // The install sequence's report: any thread. Replaces the status text at
-    // once and queues ApplyProgress for the bar and the taskbar button.
+    // once, queues ApplyProgress for the taskbar button and asks for a frame,
+    // which lays the bar out for the report whose text it shows.
     void SetProgress(float progress);
+    // UI thread, once per report in report order.
     void ApplyProgress(float progress);
 
     // The line under the path field, from the current install path.
@@ -132,6 +135,11 @@ public:
 
     FolderPicker folderPicker;
 
+protected:
+    // The bar takes the fraction of the report whose status text the frame
+    // holds, both read at one moment.
+    void PrepareFrame() override;
+
 private:
     static void RegisterWindowClass();
 
@@ -174,6 +182,9 @@ private:
     Gdiplus::GpBitmap* backgroundBitmap = nullptr;
     Gdiplus::GpBitmap* expandedBackgroundBitmap = nullptr;
     std::unique_ptr<TaskbarProgress> taskbarProgress;
+    // The last report's fraction, written with its status text under the lock.
+    std::mutex reportLock;
+    float reportedProgress = 0.0f;
     std::wstring installPath;
     // The folder installPath named when the install button's path checks passed:
     // what the space check measures and the installation writes into.

@@ -519,6 +519,42 @@ class Window:
             return frame if settled else None
         return wait_for(still, timeout, f"the window {self.title!r} to stop changing", interval=interval)
 
+    def presented(self, marker, timeout=20):
+        """A frame of the window that reflects every input sent to it so far.
+
+        The handshake goes through the window's own input handling: the
+        pointer moves onto `marker` (a logical rectangle of the window holding
+        a control with a look of its own under the pointer), the window's pixels
+        there must change, then the pointer goes back where it was and they must
+        be as before again. The window takes its input in the order sent, so
+        the frame that shows the control under the pointer was drawn after
+        every earlier input was handled, and the frame that shows it as before
+        was drawn after that; it is the one returned, read in the same grab.
+        No time is guessed at: under any load the frames come when they come
+        (timeout only bounds a window that never answers). The window must be
+        enabled, the marker uncovered and not under the pointer already.
+        Returns the Frame; the pointer ends where it was."""
+        here = dict(field.split(":", 1) for field in self.display.run(["xdotool", "getmouselocation"]).split())
+        back = (int(here["x"]), int(here["y"]))
+        geometry = self.geometry()
+        left, top = self.frame_point(marker[0], marker[1])
+        right, bottom = self.frame_point(marker[0] + marker[2], marker[1] + marker[3])
+        area = Rect(geometry.x + left, geometry.y + top, right - left, bottom - top)
+        if area.x <= back[0] < area.x + area.width and area.y <= back[1] < area.y + area.height:
+            raise DriverError(f"the pointer rests on the marker {marker} of {self.title!r} already")
+        before = self.display.grab(area)
+        over = self.screen_point(marker[0] + marker[2] // 2, marker[1] + marker[3] // 2)
+        self.display.run(["xdotool", "mousemove", "--sync", str(over[0]), str(over[1])])
+        wait_for(lambda: self.display.grab(area) != before, timeout,
+                 f"the window {self.title!r} to show the pointer over {marker}", interval=0.01)
+        self.display.run(["xdotool", "mousemove", "--sync", str(back[0]), str(back[1])])
+        def restored():
+            if self.display.grab(area) != before:
+                return None
+            frame = self.display.grab(self.geometry())
+            return frame if self.crop(frame, *marker) == before else None
+        return wait_for(restored, timeout, f"the window {self.title!r} to show {marker} as before", interval=0.01)
+
     def frame_point(self, x, y):
         """The pixel of a Frame grabbed from this window that shows the logical point (x, y)."""
         return math.floor(x * self.scale + 0.5), math.floor(y * self.scale + 0.5)

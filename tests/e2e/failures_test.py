@@ -190,8 +190,7 @@ class ClosingWhileInstallingTest(TaskbarCase):
         self.assertEqual(run.wait_exit(10), Process.status_of(0))
 
     def close_button_look(self, run):
-        frame = run.window.wait_still(interval=0.2, region=Points.CLOSE_AREA)
-        return run.window.crop(frame, *Points.CLOSE_AREA)
+        return run.window.crop(run.presented(), *Points.CLOSE_AREA)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,10 @@ panel, unticks the desktop shortcut, empties the path field, types a path and
 pastes a Chinese folder name, installs, follows the progress page and presses
 "立即打开". Both runs use the installer with the larger test package, whose four
 big files keep each percentage on the page for a while, so that it is seen to
-move however fast the machine. The second run installs to the folder it proposes (the first run's,
+move however fast the machine. Every frame of the first run's progress page is
+read against the page drawn by the installer's own window for each report
+(progress_reading.py): it must show a report's status text over the bar of
+that report or of the one before. The second run installs to the folder it proposes (the first run's,
 read back from the uninstall entry) with the desktop shortcut kept: first with
 a folder where "installConfig.ini" belongs (the file cannot be made; a
 read-only file would do on Windows, but Wine running as root writes it), which
@@ -21,19 +24,21 @@ After each run: every package file, "uninst.exe", the decrypted
 launcher's start and the exit status. Screenshots of every page go to the
 artefacts folder.
 
-HighDpiInstallationTest: one whole installation in a prefix at 192 DPI, so the
-manifest's per-monitor DPI path runs: the window and its box twice the size,
-the box's title drawn (read from the screen), every click at a scaled point, a
-typed path, the finish page and the launcher; and the message box's own test
-of its place over an owner of another DPI, which needs a monitor that is not
-at 96 DPI. Installation144DpiTest: the same at 144 DPI (150 %), where a box
+HighDpiInstallationTest: one whole installation (the larger test package) in a
+prefix at 192 DPI, so the manifest's per-monitor DPI path runs: the window and
+its box twice the size, the box's title drawn (read from the screen), every
+click at a scaled point, a typed path, every frame of the progress page read as
+in the first test, the finish page and the launcher; and the message box's own
+test of its place over an owner of another DPI, which needs a monitor that is
+not at 96 DPI. Installation144DpiTest: the same at 144 DPI (150 %), where a box
 sized at scale 1 used to lose its title. Screenshots of each page and of the
 box go to the artefacts' "192dpi" and "144dpi" folders.
 
 Usage: install_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.exe
                        --skarn-pack skarn-pack --prefixes DIR --artifacts DIR
-                       [--box-reference BoxReference.exe]
-                       [--box-window-test MessageBoxWindowWinTest.exe] [TestClass]
+                       [--box-reference BoxReference.exe] [--progress-reference ProgressReference.exe]
+                       [--box-window-test MessageBoxWindowWinTest.exe]
+                       [--large-installer SkarnLauncher.exe --large-stage DIR] [TestClass]
 """
 
 import sys
@@ -66,19 +71,18 @@ class WholeInstallationTest(InstallerCase):
     # ------------------------------------------------------------------ run 1
 
     def install_with_custom_path(self):
+        self.render_progress(installer_case.options.large_stage)
         run = self.start_installer("install-run1.log", program=installer_case.options.large_installer)
         self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
         run.wait_page("welcome")
-        self.settle()
-        run.window.screenshot(self.artifacts / "welcome.png")
+        self.screenshot(run.window, "welcome.png")
 
         run.agree()
         run.expand()
         self.assertEqual(run.window.logical_size(), (WIDTH, EXPANDED_HEIGHT))
         run.toggle_desktop_shortcut()
         run.set_path("C:\\Games\\", "斯卡恩启动器")
-        self.settle()
-        run.window.screenshot(self.artifacts / "expanded.png")
+        self.screenshot(run.window, "expanded.png")
 
         run.install()
         frames, end = run.watch_installation()
@@ -86,8 +90,7 @@ class WholeInstallationTest(InstallerCase):
         self.check_progress_frames(run, frames)
         run.wait_page("finish")
         self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
-        self.settle()
-        run.window.screenshot(self.artifacts / "finish.png")
+        self.screenshot(run.window, "finish.png")
 
         run.open_now()
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
@@ -101,24 +104,7 @@ class WholeInstallationTest(InstallerCase):
 
     def check_progress_frames(self, run, frames):
         self.assertTrue(frames, "the progress page never showed")
-        fills = [run.bar_fill(frame) for frame in frames]
-        self.assertEqual(fills, sorted(fills), "the progress bar went back")
-        statuses = []
-        for frame in frames:
-            status = run.status_text(frame)
-            if status not in statuses:
-                statuses.append(status)
-        self.assertGreaterEqual(len(statuses), 2, "the percentage never changed on the progress page")
-        # Kept for a look: a frame of each percentage seen.
-        shown = []
-        for frame in frames:
-            if run.status_text(frame) not in [run.status_text(kept) for kept in shown]:
-                shown.append(frame)
-        for number, frame in enumerate(shown, 1):
-            frame.save_png(self.artifacts / f"progress-{number}.png")
-        # The page's picture: a partly filled bar when one was seen.
-        partial = [frame for frame, fill in zip(frames, fills) if 0 < fill < 700]
-        (partial or frames)[len(partial or frames) // 2].save_png(self.artifacts / "progress.png")
+        save_progress_pictures(self, run, frames, self.assert_progress_frames(run, frames))
 
     # ------------------------------------------------------------------ run 2
 
@@ -157,9 +143,11 @@ class WholeInstallationTest(InstallerCase):
         frames, end = run.watch_installation()
         self.assertEqual(end, "box")
         box = MessageBox.find(self.display, "提示")
-        self.settle()
-        box.screenshot(self.artifacts / "failure-box.png")
-        run.window.screenshot(self.artifacts / "failure-behind-box.png")
+        self.screenshot(box.window, "failure-box.png")
+        # The box keeps the window disabled: it takes no input of its own, but
+        # the frame it was given when disabled came before any the box drew
+        # for the input just sent (one thread, posted repaints first).
+        run.grab().save_png(self.artifacts / "failure-behind-box.png")
         # The sequence ran up to the configuration and said why it stopped.
         self.assertEqual(uninstaller.read_bytes(), Path(installer_case.options.uninst).read_bytes())
         output = (self.artifacts / log).read_text(encoding="utf-8", errors="replace")
@@ -195,7 +183,9 @@ class HighDpiInstallationTest(InstallerCase):
     def test_a_whole_installation_at_a_high_scale(self):
         install_path = self.INSTALL_PATHS[0]
         self.render_boxes((*self.AGREEMENT_FIRST, True))
-        run = self.start_installer(f"install-{self.LOG_PIXELS}dpi.log")
+        self.render_progress(installer_case.options.large_stage)
+        run = self.start_installer(f"install-{self.LOG_PIXELS}dpi.log",
+                                   program=installer_case.options.large_installer)
         self.assertEqual(run.window.scale, self.LOG_PIXELS / 96)
         frame = run.window.geometry()
         self.assertEqual((frame.width, frame.height), self.physical(WIDTH, COLLAPSED_HEIGHT))
@@ -222,7 +212,7 @@ class HighDpiInstallationTest(InstallerCase):
         frames, end = run.watch_installation()
         self.assertEqual(end, "finish")
         self.assertTrue(frames, "the progress page never showed")
-        frames[len(frames) // 2].save_png(self.artifacts / "progress.png")
+        save_progress_pictures(self, run, frames, self.assert_progress_frames(run, frames))
         run.wait_page("finish")
         self.screenshot(run.window, "finish.png")
 
@@ -230,7 +220,8 @@ class HighDpiInstallationTest(InstallerCase):
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
         record = wait_launch_record(self.prefix.unix_path(install_path))
         self.assertEqual(record["commandLine"], f'"{install_path}\\Skarn.exe"')
-        self.check_installation(install_path, desktop=True, with_launch_record=True)
+        self.check_installation(install_path, desktop=True, with_launch_record=True,
+                                stage=installer_case.options.large_stage)
 
     def test_a_box_over_an_owner_of_another_dpi(self):
         """The message box's own test of its place over an owner of another DPI
@@ -255,6 +246,21 @@ class Installation144DpiTest(HighDpiInstallationTest):
     ARTIFACTS = "144dpi"
     INSTALL_PATHS = ("C:\\Games\\Skarn144",)
     SCREEN = (1600, 1200)
+
+
+def save_progress_pictures(case, run, frames, readings):
+    """Kept for a look: a frame of each report seen (progress-N.png), and as the
+    page's picture (progress.png) one with the bar about half way."""
+    for stale in case.artifacts.glob("progress-[0-9]*.png"):
+        stale.unlink()
+    shown = {}
+    for frame, (text, _) in zip(frames, readings):
+        shown.setdefault(text, frame)
+    for number, frame in enumerate(shown.values(), 1):
+        frame.save_png(case.artifacts / f"progress-{number}.png")
+    last = case.progress_references.last_report
+    middle = min(zip(frames, readings), key=lambda item: abs(2 * item[1][1] - last))[0]
+    middle.save_png(case.artifacts / "progress.png")
 
 
 if __name__ == "__main__":

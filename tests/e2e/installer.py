@@ -63,6 +63,7 @@ class Points:
     OPEN_NOW = (375, 372)            # "立即打开", 292 x 64 at (229, 340)
     # Title strip.
     MINIMISE = (667, 69)
+    MINIMISE_AREA = (652, 54, 30, 30)   # the minimise button, which shows a look of its own under the pointer
     CLOSE = (712, 69)
     CLOSE_AREA = (697, 54, 30, 30)   # the close button, which shows its look there
 
@@ -76,6 +77,7 @@ class MessageBox:
     CONFIRM = (436, 238)             # "确定" of a two-button box
     CANCEL = (175, 238)              # "取消"
     CLOSE = (577, 35)
+    CLOSE_AREA = (562, 20, 30, 30)
     # The drawn title and message: the panel above the buttons, left of the
     # close button, so that neither a hover look nor what lies behind the box
     # (its margins are transparent) shows in it.
@@ -93,8 +95,14 @@ class MessageBox:
         return cls(Window.find(display, title, scale=scale, timeout=timeout))
 
     def texts(self):
-        """The pixels of the drawn title and message, once the box stands still."""
-        return self.window.crop(self.window.wait_still(), *self.TEXTS)
+        """The pixels of the drawn title and message, in a frame drawn after the
+        box has taken every input sent to it."""
+        return self.window.crop(self.presented(), *self.TEXTS)
+
+    def presented(self):
+        """A frame of the box that reflects every input sent so far
+        (Window.presented, on its close button)."""
+        return self.window.presented(self.CLOSE_AREA)
 
     def title_ink(self):
         """The share of the title's middle drawn in the title's colour, once the
@@ -160,6 +168,12 @@ class BoxReferences:
 
     def texts(self, title, message, single_button=True):
         return self._texts[(title, message, single_button)]
+
+
+def presented_frame(window):
+    """A frame of the installer window or of one of its boxes that reflects
+    every input sent so far: the window's own handshake by its title."""
+    return window.presented(Points.MINIMISE_AREA if window.title == TITLE else MessageBox.CLOSE_AREA)
 
 
 def _escape(message):
@@ -240,6 +254,12 @@ class InstallerRun:
 
     def grab(self):
         return self.window.grab()
+
+    def presented(self):
+        """A frame of the window that reflects every input sent so far
+        (Window.presented, on the minimise button): for a screenshot or a
+        comparison after input. Not while a box keeps the window disabled."""
+        return self.window.presented(Points.MINIMISE_AREA)
 
     def page(self, frame=None):
         """"welcome", "progress", "finish", or None while none can be told (a

@@ -24,14 +24,14 @@ import base64
 import json
 import re
 import sys
-import time
 import unittest
 from pathlib import Path
 
-from driver import Display, Prefix, Process, wait_for
+from driver import Display, Prefix, Process, Window, wait_for
+from progress_reading import ProgressReferences
 from installer import (COLLAPSED_HEIGHT, GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER,
                        UNINSTALL_KEY, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
-                       decode_install_config, files_below, link_points_to, reset_install_state)
+                       decode_install_config, files_below, link_points_to, presented_frame, reset_install_state)
 
 # The command line, read by main().
 options = None
@@ -60,6 +60,7 @@ class InstallerCase(unittest.TestCase):
         self.working_directory = Path(options.prefixes) / "工作目录"
         self.working_directory.mkdir(parents=True, exist_ok=True)
         self._references = None
+        self._runs = []
 
     def prepare_prefix(self):
         """Changes the prefix while its server is down (drive letters, say)."""
@@ -70,6 +71,7 @@ class InstallerCase(unittest.TestCase):
         run = InstallerRun(self.prefix, program or options.installer, cwd=self.working_directory, log=log,
                            extra_env=extra_env, find_window=find_window)
         self.addCleanup(run.kill)
+        self._runs.append(run)
         return run
 
     def start_holder(self, mode, name, *extra):
@@ -84,13 +86,20 @@ class InstallerCase(unittest.TestCase):
         return holder
 
     def screenshot(self, window, name):
-        """Saves the window's picture once it has taken in the input sent to it:
-        at a high DPI each frame takes a while, and keys queue up."""
-        return window.wait_still(interval=0.3).save_png(self.artifacts / name)
+        """Saves the picture of the installer window or of one of its boxes in a
+        frame drawn after it has taken in the input sent to it (a click's
+        repaint is posted, not drawn at once; at a high DPI each frame takes a
+        while, and keys queue up)."""
+        return presented_frame(window).save_png(self.artifacts / name)
 
     def settle(self):
-        # A click's repaint is posted, not drawn at once.
-        time.sleep(0.3)
+        """Returns once the box that is up, else the installer window last
+        started, has presented a frame that reflects the input sent to it."""
+        boxes = Window.find_all(self.display, "提示", self.prefix.scale)
+        if boxes:
+            presented_frame(boxes[0])
+        elif self._runs:
+            presented_frame(self._runs[-1].window)
 
     # ------------------------------------------------------------------ message boxes
 
@@ -118,6 +127,27 @@ class InstallerCase(unittest.TestCase):
             shown.save_png(self.artifacts / f"{stem}-shown-texts.png")
             wanted.save_png(self.artifacts / f"{stem}-wanted-texts.png")
             self.fail(f"the box {title!r} does not show {message!r} (see {stem}-*-texts.png)")
+
+    # ------------------------------------------------------------------ the progress page
+
+    def render_progress(self, stage):
+        """Draws the progress page's references for an installation of the
+        package made from the stage folder; do it while no installer window is
+        up. Returns them (progress_reading.ProgressReferences)."""
+        files = sum(1 for entry in Path(stage).rglob("*") if entry.is_file())
+        self.progress_references = ProgressReferences(self.prefix, options.progress_reference,
+                                                      self.artifacts / "progress-reference")
+        self.progress_references.render(files)
+        return self.progress_references
+
+    def assert_progress_frames(self, run, frames, name="progress"):
+        """Reads every frame of the progress page (watch_installation's) against
+        the references render_progress drew (ProgressReferences.check says what
+        must hold); a frame that fails is kept as NAME-unreadable-N.png. Returns
+        the readings, (text report, bar report) per frame."""
+        for stale in self.artifacts.glob(f"{name}-unreadable-*.png"):
+            stale.unlink()
+        return self.progress_references.check(run.window, frames, self.artifacts / name)
 
     # ------------------------------------------------------------------ what is on the machine
 
@@ -224,7 +254,7 @@ def main(doc):
                  "--install-config", "--product-version"):
         parser.add_argument(name, required=True)
     for name in ("--box-reference", "--holder", "--taskbar-recorder", "--large-installer", "--large-stage",
-                 "--close-request", "--box-window-test"):
+                 "--close-request", "--box-window-test", "--progress-reference"):
         parser.add_argument(name)
     options, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])

@@ -137,7 +137,7 @@ class InstallButtonRefusalsTest(DrivesCase):
         long_path = ("T" if self.drives else "C") + LONG_PATH_TAIL
         parent, _, last = long_path.rpartition("\\")
         run.set_path(parent + "\\.\\" + last + " ")
-        frame = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
+        frame = run.presented()
         self.assertFalse(run.path_line_red(frame), "the path line finds fault with the long path on T:")
         run.install()
         self.finish_and_close(run)
@@ -148,12 +148,12 @@ class InstallButtonRefusalsTest(DrivesCase):
         """Presses the install button, which must show the box; after "确定"
         the window must show the same path line and agreement, and nothing may
         have changed on the machine. Returns the frame before the press."""
-        frame = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
+        frame = run.presented()
         run.install()
         self.expect_box(*box, screenshot=f"{name}-box.png").confirm()
         run.wait_page("welcome")
         self.assertEqual(run.window.logical_size(), (WIDTH, EXPANDED_HEIGHT), name)
-        after = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
+        after = run.presented()
         for area in (Points.PATH_LINE_AREA, Points.AGREEMENT_AREA):
             self.assertTrue(run.window.crop(after, *area) == run.window.crop(frame, *area),
                             f"{name}: the window changed at {area}")
@@ -177,14 +177,14 @@ class FolderDialogTest(DrivesCase):
         run.expand()
         run.set_path("C:\\Games\\Kept")
         run.click(self.NEUTRAL_POINT)
-        shown = run.window.wait_still(interval=0.3)
+        shown = run.presented()
 
         # Cancelled: the field and its line stay as they were.
         dialog = self.open_dialog(run)
         dialog.key("Escape")
         dialog.wait_gone()
         run.wait_page("welcome")
-        after = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
+        after = run.presented()
         for area in (Points.PATH_BOX_AREA, Points.PATH_LINE_AREA):
             self.assertTrue(run.window.crop(after, *area) == run.window.crop(shown, *area),
                             f"the cancelled dialog changed the window at {area}")
@@ -195,7 +195,7 @@ class FolderDialogTest(DrivesCase):
         dialog.key("Return")
         dialog.wait_gone()
         run.wait_page("welcome")
-        picked = run.window.wait_still(interval=0.3, region=Points.PATH_LINE_AREA)
+        picked = run.presented()
         self.assertFalse(run.window.crop(picked, *Points.PATH_BOX_AREA) == run.window.crop(shown, *Points.PATH_BOX_AREA),
                          "the chosen folder did not reach the path field")
         run.window.screenshot(self.artifacts / "picked.png")

@@ -15,7 +15,6 @@ Usage: run_installer.py --installer SkarnLauncher.exe --prefix DIR --screenshots
 
 import argparse
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -27,12 +26,10 @@ from installer import (GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, START_MENU_FOLDER, 
 def walk_through(run, shots):
     """A default installation through the window; returns the exit status."""
     run.wait_page("welcome")
-    time.sleep(0.3)
-    print(f"  welcome page:  {run.window.screenshot(shots / '1-welcome.png')}")
+    print(f"  welcome page:  {run.presented().save_png(shots / '1-welcome.png')}")
     run.agree()
     run.expand()
-    time.sleep(0.3)
-    print(f"  custom panel:  {run.window.screenshot(shots / '2-custom-panel.png')}")
+    print(f"  custom panel:  {run.presented().save_png(shots / '2-custom-panel.png')}")
     run.install()
     frames, end = run.watch_installation()
     if frames:
@@ -44,8 +41,7 @@ def walk_through(run, shots):
         box.confirm()
         raise DriverError("the installation did not finish")
     run.wait_page("finish")
-    time.sleep(0.3)
-    print(f"  finish page:   {run.window.screenshot(shots / '4-finish.png')}")
+    print(f"  finish page:   {run.presented().save_png(shots / '4-finish.png')}")
     run.open_now()
     return run.wait_exit(30)
 

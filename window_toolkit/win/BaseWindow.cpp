@@ -189,6 +189,7 @@ void BaseWindow::OnEnable(bool enabled) {
 }
 
 void BaseWindow::RedrawWindowContent() {
+    PrepareFrame();
     ThrowIfFailed(GdipGraphicsClear(bufferGraphics->Get(), 0x00FFFFFF));
     std::vector<IGraphic*> graphics;
     rootArea.GetComponentsInChildrenActiveOnly(graphics);

@@ -98,6 +98,11 @@ protected:
     // measured at it). Nothing by default.
     virtual void OnDpiScaleChanged() {}
 
+    // The first step of every frame, on the UI thread, before anything is drawn:
+    // a window brings what other threads wrote for it into its tree here, so
+    // that one frame shows all of it as of one moment.
+    virtual void PrepareFrame() {}
+
 private:
     static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Rebuild(int logicalWidth, int logicalHeight);

@@ -37,6 +37,11 @@ std::wstring Text::GetText() const {
     return *text;
 }
 
+void Text::Hold() {
+    std::lock_guard lock(textLock);
+    held = text;
+}
+
 void Text::MatrixInvalid() {
     const std::array<ColorMatrix, 2> matrices{controlMatrix, colorMatrix};
     const Color color = ColorMatrixHelper::ApplyColorMatrixDirectly(Color::FromArgb(0xFFFFFFFFu), matrices);
@@ -52,7 +57,7 @@ void Text::Draw(Graphics& g) {
     std::shared_ptr<const std::wstring> shown;
     {
         std::lock_guard lock(textLock);
-        shown = text;
+        shown = held ? held : text;
     }
     ThrowIfFailed(GdipDrawString(g.Get(), shown->c_str(), static_cast<INT>(shown->size()), drawFont, &layout,
                                  stringFormat.get(), brush.get()));

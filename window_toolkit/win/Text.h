@@ -23,6 +23,11 @@ public:
     // swapped as a whole, so a paint draws either the old or the new one.
     void SetText(std::wstring value);
     std::wstring GetText() const;
+    // UI thread: paints show the text as it is now, until the next Hold, while
+    // SetText goes on replacing it. A window that shows the line beside other
+    // state written with it holds it at the start of each frame, where it reads
+    // that state too.
+    void Hold();
 
     void MatrixInvalid() override;
     void Draw(Graphics& g) override;
@@ -34,6 +39,8 @@ private:
     // Held only while the pointer is copied or replaced, never while drawing.
     mutable std::mutex textLock;
     std::shared_ptr<const std::wstring> text;
+    // What paints show once the line is held.
+    std::shared_ptr<const std::wstring> held;
 };
 
 } // namespace TavlenLauncher

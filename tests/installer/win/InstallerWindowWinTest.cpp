@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,10 +18,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ColorMatrixHelper.h"
 #include "FontMgr.h"
+#include "IGraphic.h"
 #include "InstallerWindow.h"
 #include "MessageBoxWindow.h"
 #include "NChit.h"
@@ -549,22 +552,86 @@ TEST(InstallerWindowClose, ACloseRequestWhileATaskOfTheWindowIsUnderWayIsNotActe
     }
 }
 
-TEST(InstallerWindowProgress, TheTextChangesAtOnceAndTheBarOnTheUiThreadInReportOrder) {
+// Whether the last frame shows the bar filled at a logical x of the window: the
+// fill is gold, the empty track dark.
+bool BarFilledAt(InstallerWindow& window, int x) {
+    const float scale = window.DpiScale();
+    ARGB pixel = 0;
+    Gdiplus::DllExports::GdipBitmapGetPixel(window.BackBuffer(), static_cast<INT>(x * scale),
+                                            static_cast<INT>(430 * scale), &pixel);
+    return ((pixel >> 16) & 0xFF) > 120;
+}
+
+// The last frame's pixels of the status line (40, 406, 200, 16).
+std::vector<ARGB> StatusLinePixels(InstallerWindow& window) {
+    const float scale = window.DpiScale();
+    std::vector<ARGB> pixels;
+    for (int y = static_cast<int>(406 * scale); y < static_cast<int>(422 * scale); ++y)
+        for (int x = static_cast<int>(40 * scale); x < static_cast<int>(240 * scale); ++x) {
+            ARGB pixel = 0;
+            Gdiplus::DllExports::GdipBitmapGetPixel(window.BackBuffer(), x, y, &pixel);
+            pixels.push_back(pixel);
+        }
+    return pixels;
+}
+
+// Drawn right after the window's background: runs its action once, in the
+// middle of a frame.
+class MidFrameAction : public Component, public IGraphic {
+public:
+    std::function<void()> action;
+    void SetControlMatrix(const ColorMatrix&) override {}
+    void Draw(Graphics&) override {
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+TEST(InstallerWindowProgress, AFrameAskedForBeforeTheReportsShowsTheBarOfTheTextItDraws) {
     Fixture f;
     f.window->ChangeState(InstState::Installing);
-    const float reports[] = {0.0f, 0.05f, 0.06f, 0.29f, 0.51f};
+    PumpPending();
+    // A repaint request already waits when the reports come, as the install
+    // click's and the page change's do.
+    ::PostMessageW(f.window->Handle(), BaseWindow::WM_APP_REDRAW, 0, 0);
     std::thread task([&] {
-        for (float report : reports) f.window->SetProgress(report);
+        for (float report : {0.0f, 0.05f, 0.06f, 0.29f, 0.51f}) f.window->SetProgress(report);
     });
     task.join();
     EXPECT_EQ(f.window->statusText->GetText(), L"安装中...  51%");
-    EXPECT_EQ(f.window->progressBar->progress, 0.0f);
+    // That request alone: the reports' own messages wait behind it.
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, f.window->Handle(), BaseWindow::WM_APP_LOOM, BaseWindow::WM_APP_REDRAW,
+                               PM_REMOVE));
+    ASSERT_EQ(msg.message, BaseWindow::WM_APP_REDRAW);
+    ::DispatchMessageW(&msg);
+    EXPECT_TRUE(BarFilledAt(*f.window, 21 + 716 * 40 / 100)) << "a frame of 51 % shows the bar short of 40 %";
+    EXPECT_FALSE(BarFilledAt(*f.window, 21 + 716 * 60 / 100));
     PumpPending();
     EXPECT_EQ(f.window->progressBar->progress, 0.51f);
-    f.window->SetProgress(1.0f);
-    EXPECT_EQ(f.window->statusText->GetText(), L"安装中...  100%");
+}
+
+TEST(InstallerWindowProgress, AReportMadeWhileAFrameIsDrawnWaitsForTheNextFrame) {
+    Fixture f;
+    f.window->ChangeState(InstState::Installing);
+    f.window->SetProgress(0.51f);
     PumpPending();
-    EXPECT_EQ(f.window->progressBar->progress, 1.0f);
+    f.window->RedrawWindowContent();
+    const std::vector<ARGB> shown51 = StatusLinePixels(*f.window);
+    ASSERT_TRUE(BarFilledAt(*f.window, 21 + 716 * 40 / 100));
+
+    auto* midFrame = f.window->rootArea.GetOrAddComponent<MidFrameAction>();
+    midFrame->action = [&] { f.window->SetProgress(0.73f); };
+    f.window->RedrawWindowContent();
+    EXPECT_EQ(f.window->statusText->GetText(), L"安装中...  73%");
+    // The frame shows the report it started with, text and bar alike.
+    EXPECT_TRUE(StatusLinePixels(*f.window) == shown51) << "the frame shows the text of a report it has no bar of";
+    EXPECT_FALSE(BarFilledAt(*f.window, 21 + 716 * 60 / 100));
+
+    // The next frame shows the new report whole.
+    PumpPending();
+    EXPECT_FALSE(StatusLinePixels(*f.window) == shown51);
+    EXPECT_TRUE(BarFilledAt(*f.window, 21 + 716 * 60 / 100));
+    EXPECT_EQ(f.window->progressBar->progress, 0.73f);
 }
 
 TEST(InstallerWindowClose, WmCloseAsksInTheOptionsIsIgnoredWhileInstallingAndEndsWhenFinished) {

@@ -128,6 +128,33 @@ TEST(BaseWindowDrawing, TextReplacedFromAnotherThreadIsReadAndDrawnWhole) {
     window->DestroyWindow();
 }
 
+TEST(BaseWindowDrawing, AHeldTextIsWhatPaintsShowWhileItIsReplaced) {
+    auto window = TestWindow::Create(200, 30);
+    Text* label = window->rootArea.NewChild(0, 0, 200, 30)->GetOrAddComponent<Text>();
+    const auto frameOf = [&](const std::wstring* shownAlone) {
+        if (shownAlone != nullptr) label->SetText(*shownAlone);
+        window->RedrawWindowContent();
+        std::vector<ARGB> pixels;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) pixels.push_back(PixelAt(*window, x, y).ToArgb());
+        return pixels;
+    };
+    const std::wstring first = L"安装中...  29%";
+    const std::wstring second = L"安装中...  51%";
+    const std::vector<ARGB> firstFrame = frameOf(&first);
+    const std::vector<ARGB> secondFrame = frameOf(&second);
+    ASSERT_NE(firstFrame, secondFrame);
+
+    label->SetText(first);
+    label->Hold();
+    label->SetText(second);
+    EXPECT_EQ(label->GetText(), second);
+    EXPECT_TRUE(frameOf(nullptr) == firstFrame) << "a paint after the hold shows the newer text";
+    label->Hold();
+    EXPECT_TRUE(frameOf(nullptr) == secondFrame) << "a new hold keeps the older text";
+    window->DestroyWindow();
+}
+
 struct ScaleCase {
     float scale;
     int width;

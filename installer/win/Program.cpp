@@ -6,6 +6,7 @@
 
 #include "InstallerWindow.h"
 #include "MessageBoxWindow.h"
+#include "MessagePump.h"
 #include "MutexHelper.h"
 #include "Win32Wrap.h"
 
@@ -55,9 +56,7 @@ void Program::ShowError(const std::wstring& message, void (*onConfirm)()) {
 
 void Program::MessageLoop() {
     MSG msg{};
-    while (Win32Wrap::GetMessage(msg, nullptr, 0, 0)) {
-        Win32Wrap::TranslateMessage(msg);
-        Win32Wrap::DispatchMessageW(msg);
+    while (MessagePump::WaitAndDispatch(msg)) {
     }
     std::fflush(stdout);
     std::exit(static_cast<int>(static_cast<std::uint32_t>(msg.wParam & 0xFFFFFFFFu)));

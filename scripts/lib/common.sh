@@ -10,6 +10,7 @@ SKARN_PACKAGES=(
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
   xclip # end-to-end tests paste Chinese through the X clipboard, which Wine bridges
   openbox # a window manager for the minimised-window end-to-end case: without one Wine neither unmaps nor restores
+  x11-xserver-utils # xmodmap: end-to-end tests put accented letters on keys of their own
   libzstd-dev zstd libxxhash-dev xxhash
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev openssl
   googletest libbenchmark-dev

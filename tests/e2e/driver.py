@@ -5,8 +5,9 @@ no font substitutes; optionally a DPI of its own), programs started in the
 background in their own process group, their windows found by exact title and
 driven with xdotool: clicks at logical points of a window scaled by its DPI,
 keys, ASCII typing, and text pasted through the X clipboard (which Wine bridges
-to the Windows clipboard, so Chinese arrives whole; typed, it would arrive as
-'?'). Screenshots of a window's rectangle, exit statuses, registry values
+to the Windows clipboard, so Chinese arrives whole; typed, a character without
+a key of its own makes xdotool remap a spare key for each press, which races
+with Wine). Screenshots of a window's rectangle, exit statuses, registry values
 and files of the prefix's drives complete what a test can check.
 
 Debian's python3 only (no other packages); the programs it calls: wine,
@@ -487,8 +488,8 @@ class Window:
         self.display.run(["xdotool", "key", "--delay", "30", "--", *keys])
 
     def type_text(self, text):
-        """Types ASCII text key by key. Other characters would reach a Windows
-        program as '?': paste them instead."""
+        """Types ASCII text key by key. Other characters have no key of their
+        own unless a test maps one (xmodmap): paste them instead."""
         if not text.isascii():
             raise DriverError(f"only ASCII can be typed, paste {text!r} instead")
         self.display.run(["xdotool", "type", "--delay", "30", "--", text])

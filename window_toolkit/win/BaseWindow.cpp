@@ -280,15 +280,6 @@ void BaseWindow::PostRedraw() {
     Win32Wrap::PostMessage(hwnd, WM_APP_REDRAW, 0, 0);
 }
 
-void BaseWindow::ProcessDoubleByte(unsigned codePage, char lead, char trail) {
-    const char bytes[2] = {lead, trail};
-    wchar_t units[2] = {};
-    const int count = ::MultiByteToWideChar(codePage, 0, bytes, 2, units, 2);
-    for (int i = 0; i < count; ++i) {
-        ProcessChar(units[i]);
-    }
-}
-
 void BaseWindow::ProcessChar(int ch) {
     if (IFocusable* focused = eventSystem.Focused()) {
         focused->OnChar(eventSystem, ch);
@@ -378,29 +369,11 @@ LRESULT BaseWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         }
         return Win32Wrap::DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CHAR:
+        // One UTF-16 unit, as typed: the loop fetches in the Unicode form, and the
+        // system itself joins the two bytes of a character that a program in a
+        // double-byte code page sends or posts in the ANSI form.
         if (window) {
-            const auto c = static_cast<std::int32_t>(wParam);
-            const int lead = c & 0xFF;
-            const int trail = (c >> 8) & 0xFF;
-            if (c > 0xFF && lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-                // The loop fetches messages in the ANSI form: a GBK pair arrives packed in one WM_CHAR.
-                window->pendingLeadByte = 0;
-                window->ProcessDoubleByte(936, static_cast<char>(lead), static_cast<char>(trail));
-            } else if (window->pendingLeadByte != 0) {
-                // Some systems split the pair instead, lead byte first: join it with its trail.
-                const int held = std::exchange(window->pendingLeadByte, 0);
-                if (c >= 0x40 && c <= 0xFE && c != 0x7F) {
-                    window->ProcessDoubleByte(CP_ACP, static_cast<char>(held), static_cast<char>(c));
-                } else {
-                    window->ProcessChar(held);
-                    window->ProcessChar(c);
-                }
-            } else if (c >= 0x81 && c <= 0xFE && ::IsDBCSLeadByte(static_cast<BYTE>(c))) {
-                // Only a double-byte ANSI code page has lead bytes; elsewhere every byte is a character.
-                window->pendingLeadByte = c;
-            } else {
-                window->ProcessChar(c);
-            }
+            window->ProcessChar(static_cast<std::int32_t>(wParam));
         }
         return Win32Wrap::DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_IME_STARTCOMPOSITION:

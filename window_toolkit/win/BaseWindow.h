@@ -108,7 +108,6 @@ private:
     void Rebuild(int logicalWidth, int logicalHeight);
     void PostRedraw();
     void ProcessChar(int ch);
-    void ProcessDoubleByte(unsigned codePage, char lead, char trail);
 
     // Declared before the drawing context, which refers to the bitmap and so is
     // destroyed first.
@@ -121,8 +120,6 @@ private:
     bool mouseTracking = false;
     // How many holders keep the window disabled (HoldDisabled).
     int disableHolds = 0;
-    // The lead byte of a double-byte character whose trail byte is still to come.
-    int pendingLeadByte = 0;
 
     std::mutex loomLock;
     std::deque<Action> loomQueue;

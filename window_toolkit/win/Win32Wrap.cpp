@@ -38,7 +38,12 @@ bool Win32Wrap::ReleaseCapture() { return ::ReleaseCapture() != FALSE; }
 std::int16_t Win32Wrap::GetKeyState(std::int32_t key) { return ::GetKeyState(key); }
 
 bool Win32Wrap::GetMessage(MSG& msg, HWND hwnd, std::uint32_t filterMin, std::uint32_t filterMax) {
-    return ::GetMessageA(&msg, hwnd, filterMin, filterMax) != FALSE;
+    return ::GetMessageW(&msg, hwnd, filterMin, filterMax) != FALSE;
+}
+
+bool Win32Wrap::PeekMessage(MSG& msg, HWND hwnd, std::uint32_t filterMin, std::uint32_t filterMax,
+                            std::uint32_t removeFlags) {
+    return ::PeekMessageW(&msg, hwnd, filterMin, filterMax, removeFlags) != FALSE;
 }
 
 bool Win32Wrap::TranslateMessage(const MSG& msg) { return ::TranslateMessage(&msg) != FALSE; }

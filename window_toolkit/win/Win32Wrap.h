@@ -9,6 +9,7 @@
 // Windows headers would rename them.
 #undef CreateWindow
 #undef GetMessage
+#undef PeekMessage
 #undef PostMessage
 #undef GetMonitorInfo
 #undef LoadCursor
@@ -64,7 +65,10 @@ public:
     static HWND SetCapture(HWND hwnd);
     static bool ReleaseCapture();
     static std::int16_t GetKeyState(std::int32_t key);
+    // Both in the Unicode form: a character message keeps its UTF-16 unit.
     static bool GetMessage(MSG& msg, HWND hwnd, std::uint32_t filterMin, std::uint32_t filterMax);
+    static bool PeekMessage(MSG& msg, HWND hwnd, std::uint32_t filterMin, std::uint32_t filterMax,
+                            std::uint32_t removeFlags);
     static bool TranslateMessage(const MSG& msg);
     static LRESULT DispatchMessageW(const MSG& msg);
     static LRESULT DefWindowProcW(HWND hwnd, std::uint32_t msg, WPARAM wParam, LPARAM lParam);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "MessageBoxWindow.h"
+#include "MessagePump.h"
 
 using TavlenLauncher::CommonUI::MessageBoxWindow;
 
@@ -111,10 +112,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (arguments == nullptr || count < 2 || !ReadList(arguments[1])) return 2;
     LocalFree(arguments);
     if (!ShowAll()) return 3;
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    MSG msg{};
+    while (TavlenLauncher::MessagePump::WaitAndDispatch(msg)) {
     }
     return static_cast<int>(msg.wParam);
 }

@@ -24,6 +24,7 @@
 #include "ColorMatrixHelper.h"
 #include "Component.h"
 #include "IFocusable.h"
+#include "MessagePump.h"
 #include "RawImage.h"
 
 using namespace TavlenLauncher;
@@ -150,11 +151,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         std::to_wstring(window->DpiScale()) + L"\tacp=" + std::to_wstring(GetACP()) + L"\twidth=" +
         std::to_wstring(frame.right - frame.left) + L"\theight=" + std::to_wstring(frame.bottom - frame.top));
 
-    // The installer's loop: messages fetched in the ANSI form, dispatched in the Unicode form.
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    // The installer's own loop.
+    MSG msg{};
+    while (MessagePump::WaitAndDispatch(msg)) {
     }
     return static_cast<int>(msg.wParam);
 }

@@ -26,6 +26,7 @@
 #include "IGraphic.h"
 #include "InstallerWindow.h"
 #include "MessageBoxWindow.h"
+#include "MessagePumping.h"
 #include "NChit.h"
 #include "ResMgr.h"
 #include "TextEncoding.h"
@@ -37,27 +38,11 @@ using namespace TavlenLauncher::Installer;
 using CommonUI::MessageBoxWindow;
 using Testing::DrawsWhole;
 using Testing::TextsOf;
+using Testing::PumpPending;
+using Testing::PumpUntil;
 using Gdiplus::ARGB;
 
 namespace {
-
-template <class Condition> bool PumpUntil(Condition condition, DWORD timeoutMs = 5000) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (condition()) return true;
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::Sleep(1);
-    }
-}
-
-void PumpPending() {
-    PumpUntil([] { return true; });
-}
 
 // The message boxes of this thread (those of parallel tests belong to other processes).
 std::vector<std::shared_ptr<MessageBoxWindow>> OpenBoxes() {

@@ -113,18 +113,26 @@ TEST(BaseWindowMessages, KeysAndCharactersReachTheFocusedComponent) {
     f.Take();
     EXPECT_EQ(f.Send(WM_KEYDOWN, VK_RETURN, 0), 0);
     f.Send(WM_KEYDOWN, 'A', 0);
+    // Each character message carries one UTF-16 unit, which reaches the
+    // component as it is: no pair of bytes is read into it.
     struct CharCase {
         WPARAM wParam;
         Log expected;
     } cases[] = {
-        {0xE3C4, {"char 20320"}},     // GBK C4 E3 is U+4F60
-        {0x7FC4, {"char 32708"}},     // trail byte 0x7F: not a pair, delivered unchanged
-        {0xE9, {"char 233"}},         // a single byte
-        {0x3FC4, {"char 16324"}},     // trail below 0x40
-        {0xE380, {"char 58240"}},     // lead below 0x81
-        // Two messages in a row in a single-byte code page: two characters, never joined.
+        {0xE9, {"char 233"}},
+        {0x4F60, {"char 20320"}},
+        {0x9A81, {"char 39553"}}, // low byte 0x81, high byte 0x9A: shaped like a GBK pair
+        {0xBAC4, {"char 47812"}}, // its bytes C4 BA are the GBK pair of U+4F60
+        {0xE3C4, {"char 58308"}},
+        {0x7FC4, {"char 32708"}},
+        {0x3FC4, {"char 16324"}},
+        {0xE380, {"char 58240"}},
+        // Two messages in a row are two characters, never joined.
         {0xC4, {"char 196"}},
         {0xE3, {"char 227"}},
+        // A character beyond the plane comes as its two halves, one message each.
+        {0xD83D, {"char 55357"}},
+        {0xDE00, {"char 56832"}},
     };
     EXPECT_EQ(f.Take(), (Log{"key 13", "key 65"}));
     for (const CharCase& c : cases) {

@@ -1,7 +1,7 @@
 // The text field on a system whose ANSI code page is GBK (936), as on a Chinese
-// Windows: run under a Chinese locale. A Chinese character typed as a real key
-// reaches the ANSI message loop as a double-byte pair and the field as one
-// character; clipboard text in that code page is read and written as GBK.
+// Windows: run under a Chinese locale. A Chinese character typed as a real key,
+// or handed over by a program as the two bytes of its pair, reaches the field as
+// one character; clipboard text in that code page is read and written as GBK.
 #include <gtest/gtest.h>
 
 #include "ClipboradUtil.h"
@@ -21,15 +21,15 @@ TEST(GbkCodePage, TheProcessRunsWithCodePage936) {
     ASSERT_EQ(::GetACP(), 936u) << "run under a Chinese locale (LC_ALL=zh_CN.UTF-8)";
 }
 
-TEST(GbkCodePage, ATypedChineseCharacterArrivesAsOnePairAndIsInsertedOnce) {
+TEST(GbkCodePage, ATypedChineseCharacterArrivesAsOneCharacterAndIsInsertedOnce) {
     ASSERT_EQ(::GetACP(), 936u);
     ShownField f(kField, 0);
     ASSERT_EQ(Xdotool("type --delay 60 'a\xE4\xBD\xA0" "b'"), 0u); // "a你b" in UTF-8 for the shell
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->textBuffer.size() >= 3; }))
+    ASSERT_TRUE(PumpUntil([&] { return f.field->textBuffer.size() >= 3; }))
         << f.field->textBuffer.size();
-    PumpAnsiFor(100);
+    PumpFor(100);
     EXPECT_EQ(f.field->textBuffer, L"a\x4F60" L"b");
-    // One character per character typed: the two bytes of the pair are not delivered apart.
+    // One character per character typed, never the bytes of its pair.
     Log characters;
     for (const std::string& entry : f.field->log) {
         if (entry.rfind("char ", 0) == 0) {
@@ -40,20 +40,23 @@ TEST(GbkCodePage, ATypedChineseCharacterArrivesAsOnePairAndIsInsertedOnce) {
     EXPECT_EQ(f.callbacks, 3);
 }
 
-// The packed form of the same pair, lead byte in the low byte, and the split
-// form, two messages: both give the one character.
-TEST(GbkCodePage, BothFormsOfAPairInACharacterMessageGiveOneCharacter) {
+// A program of this code page that hands the field characters in the ANSI form,
+// two bytes to a character, one message each (or both in one, lead byte low):
+// the system joins them, and each character reaches the field once.
+TEST(GbkCodePage, AnAnsiProgramsDoubleBytePairsReachTheFieldAsOneCharacter) {
     ASSERT_EQ(::GetACP(), 936u);
     ShownField f(kField, 0);
     const HWND hwnd = f.window->Handle();
-    BaseWindow::WndProc(hwnd, WM_CHAR, 0xE3C4, 0);
-    BaseWindow::WndProc(hwnd, WM_CHAR, 0xBA, 0);
-    BaseWindow::WndProc(hwnd, WM_CHAR, 0xC3, 0);
-    // A lead byte followed by something that cannot trail it: both delivered as they are.
-    BaseWindow::WndProc(hwnd, WM_CHAR, 0xC4, 0);
-    BaseWindow::WndProc(hwnd, WM_CHAR, 0x0D, 0);
-    BaseWindow::WndProc(hwnd, WM_CHAR, 'x', 0);
-    EXPECT_EQ(f.field->textBuffer, L"\x4F60\x597D\x00C4x");
+    ASSERT_TRUE(::PostMessageA(hwnd, WM_CHAR, 0xC4, 0)); // C4 E3: U+4F60
+    ASSERT_TRUE(::PostMessageA(hwnd, WM_CHAR, 0xE3, 0));
+    ASSERT_TRUE(::PostMessageA(hwnd, WM_CHAR, 0xC3BA, 0)); // BA C3: U+597D, packed
+    ASSERT_TRUE(::PostMessageA(hwnd, WM_CHAR, 'x', 0));
+    PumpPending();
+    ::SendMessageA(hwnd, WM_CHAR, 0xD3, 0); // D3 CE: U+6E38
+    ::SendMessageA(hwnd, WM_CHAR, 0xCE, 0);
+    PumpPending();
+    EXPECT_EQ(f.field->textBuffer, L"\x4F60\x597Dx\x6E38");
+    EXPECT_EQ(f.callbacks, 4);
 }
 
 TEST(GbkCodePage, ClipboardTextInTheAnsiCodePageIsGbk) {

@@ -1,10 +1,11 @@
 // The text field in a shown window, driven with real input: keys typed and
-// pressed by xdotool as X events reach the field through the window procedure
-// (messages fetched in the ANSI form, as the installer's loop does), the context
-// menu opened with the right button and worked with the mouse and the keyboard,
-// the caret kept in view and drag auto-scroll with real pointer moves, the input
-// method's composition driven through IMM32, and the caret blink on the thread
-// pool. One test at a time: focus and pointer belong to the whole display.
+// pressed by xdotool as X events, and characters typed as keys of their own,
+// reach the field through the installer's own message loop and the window
+// procedure; the context menu opened with the right button and worked with the
+// mouse and the keyboard, the caret kept in view and drag auto-scroll with real
+// pointer moves, the input method's composition driven through IMM32, and the
+// caret blink on the thread pool. One test at a time: focus and pointer belong
+// to the whole display.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "InputField.h"
 #include "OtherProcess.h"
 #include "RawImage.h"
+#include "RealInput.h"
 #include "ShownField.h"
 #include "TestWindow.h"
 
@@ -34,7 +36,7 @@ std::wstring ClipboardText(HWND owner) {
 TEST(FieldRealInput, TypedKeysReachTheFieldThroughTheWindowProcedure) {
     ShownField f;
     ASSERT_EQ(Xdotool(R"(type --delay 25 'C:\Skarn 1')"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->textBuffer == L"C:\\Skarn 1"; }))
+    ASSERT_TRUE(PumpUntil([&] { return f.field->textBuffer == L"C:\\Skarn 1"; }))
         << std::string(f.field->textBuffer.begin(), f.field->textBuffer.end());
     EXPECT_EQ(Typed(f.field->log), L"C:\\Skarn 1");
     EXPECT_TRUE(Contains(f.field->log, {"key 67", "char 67"})); // C, as key then character
@@ -44,8 +46,8 @@ TEST(FieldRealInput, TypedKeysReachTheFieldThroughTheWindowProcedure) {
     // Left twice, Backspace (its key and its character code 8), Shift+Home, Ctrl+C.
     f.field->log.clear();
     ASSERT_EQ(Xdotool("key --delay 40 Left Left BackSpace shift+Home ctrl+c"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return Contains(f.field->log, {"key 67"}); }));
-    PumpAnsiFor(100);
+    ASSERT_TRUE(PumpUntil([&] { return Contains(f.field->log, {"key 67"}); }));
+    PumpFor(100);
     EXPECT_TRUE(Contains(f.field->log, {"key 37", "key 37", "key 8", "char 8", "key 36", "key 67", "char 3"}));
     EXPECT_EQ(f.field->textBuffer, L"C:\\Skar 1");
     EXPECT_EQ(f.field->caret, 0);
@@ -56,14 +58,33 @@ TEST(FieldRealInput, TypedKeysReachTheFieldThroughTheWindowProcedure) {
     // End, Ctrl+V at the end, then Enter: its character is ignored, its key unhandled.
     f.field->log.clear();
     ASSERT_EQ(Xdotool("key --delay 40 End ctrl+v Return"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return Contains(f.field->log, {"key 13", "char 13"}); }));
+    ASSERT_TRUE(PumpUntil([&] { return Contains(f.field->log, {"key 13", "char 13"}); }));
     EXPECT_EQ(f.field->textBuffer, L"C:\\Skar 1C:\\Skar");
     EXPECT_FALSE(f.field->HasSelection());
 
     // Ctrl+A then Delete empties the field.
     ASSERT_EQ(Xdotool("key --delay 40 ctrl+a Delete"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->textBuffer.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->textBuffer.empty(); }));
     EXPECT_EQ(f.lastText, L"");
+}
+
+// Characters typed as keys of their own reach the field through the system's
+// key translation and the installer's loop as themselves, every time: accented
+// letters, Chinese (one unit shaped like a GBK byte pair among them), a Korean
+// syllable whose bytes are a GBK pair, and a character beyond the plane, in its
+// two halves.
+TEST(FieldRealInput, TypedCharactersArriveAsThemselves) {
+    ShownField f;
+    const std::wstring text = L"C:\\x\xE9\xFC\xDF\xE9\x9A81\x4F60\xBAC4y\xD83D\xDE00";
+    std::wstring expected;
+    for (int round = 0; round < 3; ++round) {
+        RealInput::Type(text);
+        expected += text;
+        PumpUntil([&] { return f.field->textBuffer.size() >= expected.size(); });
+        ASSERT_EQ(f.field->textBuffer, expected) << "round " << round;
+    }
+    EXPECT_EQ(Typed(f.field->log), expected);
+    EXPECT_EQ(f.callbacks, static_cast<int>(expected.size()));
 }
 
 // A Home and then Right keys keep the caret 20 pixels inside the edge: a field
@@ -77,14 +98,14 @@ TEST(FieldRealInput, TheCaretIsKeptInViewAsTheKeysMoveIt) {
         ASSERT_EQ(InputField::GetStrWidth(measurer, f.field->textBuffer, 0, 29), 290);
     }
     ASSERT_EQ(Xdotool("key End"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->caret == 30; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->caret == 30; }));
     EXPECT_EQ(f.field->textWidth, 300);
     EXPECT_EQ(f.field->scrollOffset, 220); // clamped to the limit: the end 20 inside
     ASSERT_EQ(Xdotool("key Home"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->caret == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->caret == 0; }));
     EXPECT_EQ(f.field->scrollOffset, 0);
     ASSERT_EQ(Xdotool("key --repeat 29 --delay 15 Right"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->caret == 29; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->caret == 29; }));
     EXPECT_EQ(f.field->scrollOffset, 210); // 290 - (100 - 20)
 }
 
@@ -95,14 +116,14 @@ TEST(FieldRealInput, DraggingOutOfTheFieldScrollsTenPixelsPerMove) {
     ShownField f({20, 40, 100, 20}, 10);
     f.field->SetText(std::wstring(30, L'\x6E38'));
     ASSERT_EQ(Xdotool("mousemove --sync " + f.At(44, 50) + " mousedown 1"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->mouseSelecting; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->mouseSelecting; }));
     EXPECT_EQ(f.field->caret, 2); // 24 from the field's left edge: short of the third character's midpoint
     std::vector<int> scrolls;
     for (int move = 0; move < 25; ++move) {
         // The pointer must really move for the system to report a move.
         const int before = f.field->scrollOffset;
         ASSERT_EQ(Xdotool("mousemove --sync " + f.At(200 + move % 2, 50)), 0u);
-        PumpAnsiUntil([&] { return f.field->scrollOffset != before; }, 500);
+        PumpUntil([&] { return f.field->scrollOffset != before; }, 500);
         scrolls.push_back(f.field->scrollOffset);
     }
     for (int move = 0; move < 22; ++move) {
@@ -114,12 +135,12 @@ TEST(FieldRealInput, DraggingOutOfTheFieldScrollsTenPixelsPerMove) {
     for (int move = 0; move < 24; ++move) {
         const int before = f.field->scrollOffset;
         ASSERT_EQ(Xdotool("mousemove --sync " + f.At(5 + move % 2, 50)), 0u);
-        PumpAnsiUntil([&] { return f.field->scrollOffset != before; }, 500);
+        PumpUntil([&] { return f.field->scrollOffset != before; }, 500);
     }
     EXPECT_EQ(f.field->scrollOffset, 0);
     EXPECT_EQ(f.field->selectionEnd, 0);
     ASSERT_EQ(Xdotool("mouseup 1"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return !f.field->mouseSelecting; }));
+    ASSERT_TRUE(PumpUntil([&] { return !f.field->mouseSelecting; }));
     EXPECT_EQ(f.field->selectionAnchor, 2);
     EXPECT_EQ(f.callbacks, 0);
 }
@@ -212,9 +233,9 @@ TEST_P(FieldMenu, OpensAtThePointerWithItsItemsAndEachCommandWorks) {
     MenuSeen seen;
     std::thread watcher = WatchMenu(seen, c.choose, "Escape");
     ASSERT_EQ(Xdotool("mousemove --sync " + f.At(150, 50) + " click 3"), 0u);
-    PumpAnsiUntil([&] { return seen.opened; });
+    PumpUntil([&] { return seen.opened; });
     watcher.join();
-    PumpAnsiFor(150);
+    PumpFor(150);
 
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.window.left, f.screen.left + 150);
@@ -260,9 +281,9 @@ TEST(FieldRealInput, TheKeyboardMenuOpensAtTheFieldsCornerAndKeysChoose) {
     // Down three times: select all, cut, copy (the separator is skipped); then Enter.
     std::thread watcher = WatchMenu(seen, -1, "--delay 60 Down Down Down Return");
     ASSERT_EQ(Xdotool("key shift+F10"), 0u);
-    PumpAnsiUntil([&] { return seen.opened; });
+    PumpUntil([&] { return seen.opened; });
     watcher.join();
-    PumpAnsiFor(150);
+    PumpFor(150);
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.window.left, f.screen.left + 20);
     EXPECT_EQ(seen.window.top, f.screen.top + 40 + 24);
@@ -293,7 +314,7 @@ TEST(FieldInputMethod, ACompositionIsShownAtTheCaretAndItsResultInsertedOnce) {
     f.field->caret = 3;
 
     ASSERT_TRUE(Compose(f.Context(), L"\x6E38\x620F"));
-    PumpAnsiPending();
+    PumpPending();
     EXPECT_EQ(f.field->composition, L"\x6E38\x620F");
     EXPECT_EQ(f.field->textBuffer, L"C:\\Skarn");
     EXPECT_EQ(f.callbacks, 0);
@@ -318,7 +339,7 @@ TEST(FieldInputMethod, ACompositionIsShownAtTheCaretAndItsResultInsertedOnce) {
 
     // Completed: the result string goes in once; no character message repeats it.
     ASSERT_TRUE(::ImmNotifyIME(f.Context(), NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
-    PumpAnsiFor(200);
+    PumpFor(200);
     EXPECT_EQ(f.field->textBuffer, L"C:\\\x6E38\x620F" L"Skarn");
     EXPECT_EQ(f.field->caret, 5);
     EXPECT_EQ(f.field->composition, L"");
@@ -334,11 +355,11 @@ TEST(FieldInputMethod, APressCommitsThePendingCompositionExactlyOnce) {
     f.field->SetText(L"C:\\");
     f.field->caret = 3;
     ASSERT_TRUE(Compose(f.Context(), L"\x542F\x52A8"));
-    PumpAnsiPending();
+    PumpPending();
     ASSERT_EQ(f.field->composition, L"\x542F\x52A8");
     ASSERT_EQ(Xdotool("mousemove --sync " + f.At(250, 50) + " click 1"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.callbacks > 0; }));
-    PumpAnsiFor(300);
+    ASSERT_TRUE(PumpUntil([&] { return f.callbacks > 0; }));
+    PumpFor(300);
     EXPECT_EQ(f.field->textBuffer, L"C:\\\x542F\x52A8");
     EXPECT_EQ(f.callbacks, 1);
     EXPECT_EQ(f.field->composition, L"");
@@ -353,11 +374,11 @@ TEST(FieldInputMethod, LosingFocusDropsThePendingComposition) {
     f.field->SetText(L"C:\\");
     f.field->caret = 3;
     ASSERT_TRUE(Compose(f.Context(), L"\x6E38"));
-    PumpAnsiPending();
+    PumpPending();
     ASSERT_EQ(f.field->composition, L"\x6E38");
     // A press on the bare background takes the focus away.
     ASSERT_EQ(Xdotool("mousemove --sync " + f.At(300, 100) + " click 1"), 0u);
-    ASSERT_TRUE(PumpAnsiUntil([&] { return f.field->imeContext == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->imeContext == nullptr; }));
     EXPECT_EQ(f.field->composition, L"");
     EXPECT_EQ(f.field->textBuffer, L"C:\\");
     EXPECT_EQ(f.callbacks, 0);
@@ -379,13 +400,13 @@ TEST(FieldBlink, TheCaretBlinksEveryHalfSecondWhileFocusedAndStopsAfter) {
     ASSERT_NE(f.field->imeContext, nullptr);
     FrameCounter* counter = f.window->rootArea.GetOrAddComponent<FrameCounter>();
     f.window->eventSystem.LoseFocus();
-    PumpAnsiPending();
+    PumpPending();
     f.window->eventSystem.EnsureFocusOn(f.field);
     EXPECT_TRUE(f.field->caretVisible);
     std::vector<bool> phases;
     const DWORD start = ::GetTickCount();
     bool last = true;
-    PumpAnsiUntil(
+    PumpUntil(
         [&] {
             if (f.field->caretVisible != last) {
                 last = f.field->caretVisible;
@@ -403,10 +424,10 @@ TEST(FieldBlink, TheCaretBlinksEveryHalfSecondWhileFocusedAndStopsAfter) {
     EXPECT_GE(counter->frames.load(), 2) << "each change repaints";
 
     f.window->eventSystem.LoseFocus();
-    PumpAnsiPending();
+    PumpPending();
     EXPECT_FALSE(f.field->caretVisible);
     const int frames = counter->frames.load();
-    PumpAnsiFor(1200);
+    PumpFor(1200);
     EXPECT_FALSE(f.field->caretVisible);
     EXPECT_EQ(counter->frames.load(), frames);
 }

@@ -3,8 +3,7 @@
 // Other programs the window tests start: the clipboard helper beside the test
 // executable, and xdotool, which sends real X input (Wine starts Unix programs
 // as it starts Windows ones). While waiting, the test's thread pumps its
-// messages as the installer's loop does: fetched in the ANSI form, dispatched in
-// the Unicode form.
+// messages through the installer's own loop.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,35 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "MessagePumping.h"
+
 namespace TavlenLauncher::Testing {
-
-inline void PumpAnsiPending() {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-// Pumps until the condition holds or timeoutMs passed.
-template <class Condition> bool PumpAnsiUntil(Condition condition, DWORD timeoutMs = 5000) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        PumpAnsiPending();
-        if (condition()) {
-            return true;
-        }
-        if (::GetTickCount() - start > timeoutMs) {
-            return false;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
-// Pumps for a while whatever happens: lets input that may still be on its way arrive.
-inline void PumpAnsiFor(DWORD milliseconds) {
-    PumpAnsiUntil([] { return false; }, milliseconds);
-}
 
 // A started program; waits for it (pumping) and closes its handles.
 class OtherProcess {
@@ -73,7 +46,7 @@ public:
             if (woken == WAIT_OBJECT_0) {
                 break;
             }
-            PumpAnsiPending();
+            PumpPending();
             if (::GetTickCount() - start > timeoutMs) {
                 return STILL_ACTIVE;
             }
@@ -135,7 +108,7 @@ inline DWORD Xdotool(const std::string& arguments) {
             c = L'\\';
         }
     }
-    const bool done = PumpAnsiUntil([&] { return ::GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; },
+    const bool done = PumpUntil([&] { return ::GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; },
                                     15000);
     if (!done) {
         return STILL_ACTIVE;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "BaseWindow.h"
 #include "TestWindow.h"
 
@@ -49,6 +51,22 @@ public:
         inputs[1] = inputs[0];
         inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
         ::SendInput(2, inputs, sizeof(INPUT));
+        Settle();
+    }
+
+    // Each UTF-16 unit of the text typed as a key of its own (a packet key, as
+    // an on-screen keyboard or a handwriting pad types), on whatever window has
+    // keyboard focus: the system's key translation makes the characters.
+    static void Type(std::wstring_view text) {
+        for (const wchar_t unit : text) {
+            INPUT inputs[2]{};
+            inputs[0].type = INPUT_KEYBOARD;
+            inputs[0].ki.wScan = unit;
+            inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+            inputs[1] = inputs[0];
+            inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+            ::SendInput(2, inputs, sizeof(INPUT));
+        }
         Settle();
     }
 

@@ -61,14 +61,14 @@ struct ShownField {
         // The X input focus on this window, then the field focused inside it.
         EXPECT_EQ(Xdotool("search --sync --onlyvisible --name " + Quoted("^" + title + "$") + " windowfocus --sync"),
                   0u);
-        EXPECT_TRUE(PumpAnsiUntil([&] { return ::GetForegroundWindow() == window->Handle(); }));
+        EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window->Handle(); }));
         window->eventSystem.EnsureFocusOn(field);
-        PumpAnsiFor(50);
+        PumpFor(50);
         field->log.clear();
     }
     ~ShownField() {
         window->DestroyWindow();
-        PumpAnsiPending();
+        PumpPending();
     }
     // A logical point of the window on the screen, as xdotool wants it.
     std::string At(int x, int y) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseWindow.h"
+#include "MessagePumping.h"
 
 namespace TavlenLauncher::Testing {
 
@@ -57,34 +58,6 @@ public:
     int closes = 0;
     int destroys = 0;
 };
-
-// Runs the thread's messages until the condition holds or about five seconds passed.
-template <class Condition> bool PumpUntil(Condition condition) {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (condition()) {
-            break;
-        }
-        if (::GetTickCount() - start > 5000) {
-            return false;
-        }
-        ::Sleep(1);
-    }
-    return true;
-}
-
-inline void PumpPending() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 // Keeps the thread's windows on screen, their messages handled, for the given
 // seconds or until the stop file appears: how the demo programs wait for the

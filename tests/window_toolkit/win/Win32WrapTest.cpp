@@ -25,26 +25,20 @@ TEST(Win32Wrap, LastErrorIsClearedBeforeAndKeptAfterTheCall) {
     EXPECT_EQ(Win32Wrap::LastWin32Error(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(Win32Wrap, MessagesFetchedInTheAnsiFormAreConverted) {
+// Fetched in the ANSI form, a character message would come converted to the
+// keyboard's code page, a Chinese character as '?'.
+TEST(Win32Wrap, MessagesAreFetchedWithTheirUnicodeCharacters) {
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    constexpr wchar_t kChinese = 0x4F60;
-    char ansi[4] = {};
-    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, &kChinese, 1, ansi, sizeof(ansi), nullptr, nullptr);
-    ASSERT_GT(bytes, 0);
-
-    ASSERT_TRUE(::PostMessageW(window, WM_CHAR, kChinese, 0));
-    MSG msg{};
-    ASSERT_TRUE(Win32Wrap::GetMessage(msg, window, WM_CHAR, WM_CHAR));
-    if (bytes == 1) {
-        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(static_cast<unsigned char>(ansi[0])));
-    } else {
-        EXPECT_NE(msg.wParam, static_cast<WPARAM>(kChinese)); // converted to the code page's bytes
+    for (const wchar_t unit : {L'\x4F60', L'\x9A81', L'\xE9', L'\xD83D'}) {
+        ASSERT_TRUE(::PostMessageW(window, WM_CHAR, unit, 0));
+        MSG msg{};
+        ASSERT_TRUE(Win32Wrap::GetMessage(msg, window, WM_CHAR, WM_CHAR));
+        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(unit));
+        ASSERT_TRUE(::PostMessageW(window, WM_CHAR, unit, 0));
+        ASSERT_TRUE(Win32Wrap::PeekMessage(msg, window, WM_CHAR, WM_CHAR, PM_REMOVE));
+        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(unit));
     }
-    // The wide form, for comparison, keeps the UTF-16 unit.
-    ASSERT_TRUE(::PostMessageW(window, WM_CHAR, kChinese, 0));
-    ASSERT_TRUE(::GetMessageW(&msg, window, WM_CHAR, WM_CHAR));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(kChinese));
     Win32Wrap::DestroyWindow(window);
 }
 

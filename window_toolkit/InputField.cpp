@@ -22,6 +22,14 @@ IntRect AreaRect(const InputField& field) {
     return area != nullptr ? area->Rect() : IntRect{};
 }
 
+bool IsHighSurrogate(wchar_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // A logical value in physical pixels: the product in single precision, rounded
 // half to even, saturated.
 std::int32_t Physical(std::int64_t logical, float scale) {
@@ -50,6 +58,34 @@ void InputField::SetText(std::wstring_view text) {
     selectionAnchor = -1;
     selectionEnd = -1;
     scrollOffset = 0;
+}
+
+// ---------------------------------------------------------------- characters
+
+std::int32_t InputField::PreviousCharacter(std::int32_t index) const {
+    index = std::clamp(index, 0, Length());
+    if (index == 0) {
+        return 0;
+    }
+    std::int32_t start = index - 1;
+    if (start > 0 && IsLowSurrogate(textBuffer[static_cast<std::size_t>(start)]) &&
+        IsHighSurrogate(textBuffer[static_cast<std::size_t>(start - 1)])) {
+        --start;
+    }
+    return start;
+}
+
+std::int32_t InputField::NextCharacter(std::int32_t index) const {
+    index = std::clamp(index, 0, Length());
+    if (index == Length()) {
+        return index;
+    }
+    std::int32_t end = index + 1;
+    if (end < Length() && IsHighSurrogate(textBuffer[static_cast<std::size_t>(index)]) &&
+        IsLowSurrogate(textBuffer[static_cast<std::size_t>(end)])) {
+        ++end;
+    }
+    return end;
 }
 
 // ---------------------------------------------------------------- selection
@@ -115,11 +151,11 @@ void InputField::OnDelete() {
     if (HasSelection()) {
         DeleteSelection();
     } else {
-        caret = std::clamp(caret, 0, Length());
-        if (caret > 0) {
-            --caret;
-            textBuffer.erase(static_cast<std::size_t>(caret), 1);
-        }
+        // A character beyond the plane goes whole: half of it left behind would
+        // be no character at all.
+        const std::int32_t end = std::clamp(caret, 0, Length());
+        caret = PreviousCharacter(end);
+        textBuffer.erase(static_cast<std::size_t>(caret), static_cast<std::size_t>(end - caret));
     }
     TextChanged();
 }
@@ -170,9 +206,7 @@ bool InputField::OnKeyDown(EventSystem& es, int vk) {
             DeleteSelection();
         } else {
             caret = std::clamp(caret, 0, Length());
-            if (caret < Length()) {
-                textBuffer.erase(static_cast<std::size_t>(caret), 1);
-            }
+            textBuffer.erase(static_cast<std::size_t>(caret), static_cast<std::size_t>(NextCharacter(caret) - caret));
         }
         TextChanged();
         break;
@@ -187,28 +221,24 @@ bool InputField::OnKeyDown(EventSystem& es, int vk) {
         break;
     case VkLeft:
         if (shift) {
-            if (caret > 0) {
-                --caret;
-            }
+            caret = PreviousCharacter(caret);
             ExtendSelection(oldCaret);
         } else if (HasSelection()) {
             caret = std::min(selectionAnchor, selectionEnd);
             DropSelection();
-        } else if (caret > 0) {
-            --caret;
+        } else {
+            caret = PreviousCharacter(caret);
         }
         break;
     case VkRight:
         if (shift) {
-            if (caret < Length()) {
-                ++caret;
-            }
+            caret = NextCharacter(caret);
             ExtendSelection(oldCaret);
         } else if (HasSelection()) {
             caret = std::max(selectionAnchor, selectionEnd);
             DropSelection();
-        } else if (caret < Length()) {
-            ++caret;
+        } else {
+            caret = NextCharacter(caret);
         }
         break;
     case 'A':
@@ -252,9 +282,10 @@ bool InputField::OnKeyDown(EventSystem& es, int vk) {
 }
 
 void InputField::OnChar(EventSystem& es, int c) {
-    // Codes below 32 (Backspace, Tab, Enter, the Ctrl+letter codes) are not text;
-    // 127 from Ctrl+Backspace is inserted like any other unit.
-    if (c >= 32) {
+    // Codes below 32 (Backspace, Tab, Enter, the Ctrl+letter codes) are not text,
+    // nor is 127, which Ctrl+Backspace gives after its Backspace has deleted: an
+    // invisible character that would end up in a folder's name.
+    if (c >= 32 && c != 127) {
         DeleteSelection();
         const wchar_t unit = static_cast<wchar_t>(static_cast<std::uint16_t>(c));
         InsertAtCaret(std::wstring_view(&unit, 1));
@@ -361,27 +392,37 @@ int InputField::CalculateAbsoluteCaretPos(ITextMeasurer& m) const {
 }
 
 int InputField::GetCaretPosFromPoint(ITextMeasurer& m, int x) const {
-    // Each prefix is measured as GetStrWidth measures it (full advances, the last
-    // character without its trailing space), built up in one pass: measuring
-    // every prefix anew would cost the square of the length on each click and
-    // drag move, which a long pasted text turns into a hang.
+    // The caret goes between characters, never between the halves of one beyond
+    // the plane. Each prefix ending at such a place is measured as GetStrWidth
+    // measures it (full advances, the last unit without its trailing space),
+    // built up in one pass: measuring every prefix anew would cost the square
+    // of the length on each click and drag move, which a long pasted text
+    // turns into a hang.
     const float scale = m.Scale();
     const std::int32_t length = Length();
-    std::int64_t fullAdvances = 0;
-    std::int64_t previous = 0;
-    for (std::int32_t i = 0; i < length; ++i) {
-        ITextMeasurer::CharWidths widths;
-        const bool measured = m.GetCharWidths(textBuffer[static_cast<std::size_t>(i)], widths);
-        const std::int64_t ink = measured ? static_cast<std::int64_t>(widths.a) + widths.b : 0;
-        const std::int64_t width = FloatConvert::RoundToInt32(static_cast<float>(fullAdvances + ink) / scale);
+    std::int64_t fullAdvances = 0; // of the units before the character
+    std::int64_t previous = 0;     // the width of the prefix before it
+    for (std::int32_t start = 0; start < length;) {
+        const std::int32_t end = NextCharacter(start);
+        std::int64_t ink = 0;
+        std::int64_t advances = fullAdvances;
+        for (std::int32_t i = start; i < end; ++i) {
+            ITextMeasurer::CharWidths widths;
+            if (m.GetCharWidths(textBuffer[static_cast<std::size_t>(i)], widths)) {
+                ink = advances + widths.a + widths.b;
+                advances += static_cast<std::int64_t>(widths.a) + widths.b + widths.c;
+            } else {
+                ink = advances;
+            }
+        }
+        const std::int64_t width = FloatConvert::RoundToInt32(static_cast<float>(ink) / scale);
         if (x <= width) {
             const std::int64_t middle = (previous + width) / 2;
-            return middle <= x ? i + 1 : i;
+            return middle <= x ? end : start;
         }
-        if (measured) {
-            fullAdvances += ink + widths.c;
-        }
+        fullAdvances = advances;
         previous = width;
+        start = end;
     }
     return length;
 }

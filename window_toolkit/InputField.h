@@ -145,7 +145,8 @@ public:
     void SetImeWindowPosition(EventSystem& es) override;
     void ShowContextMenu(EventSystem& es, int screenX, int screenY) override;
 
-    // Editing
+    // Editing. A character beyond the plane (two UTF-16 units) is one
+    // character to the caret, the keys that delete and the pointer.
     bool HasSelection() const;
     void DeleteSelection();
     std::wstring GetSelectedText() const;
@@ -187,6 +188,10 @@ private:
     void StopBlink();
     void ReleaseInputContext();
     std::wstring ReadCompositionString(std::int32_t index);
+    // Where the character before or after index starts or ends: one unit away,
+    // or two over both halves of a character beyond the plane.
+    std::int32_t PreviousCharacter(std::int32_t index) const;
+    std::int32_t NextCharacter(std::int32_t index) const;
     std::int32_t Length() const { return static_cast<std::int32_t>(textBuffer.size()); }
 
     // The window imeContext was taken from, for its release.

@@ -7,6 +7,10 @@ PathFieldTypingTest:
   that has them, and a Chinese character on one more (no input method), typed
   after ASCII in one path, three times over. Each time the field must show
   exactly what the same text pasted shows, and the last path is installed to.
+- Pairs of UTF-16 units: a pasted character beyond the plane (an emoji) goes
+  whole with one Backspace, Left steps over it whole, and Ctrl+Backspace deletes
+  like Backspace but leaves no character of its own; what is installed is the
+  path as the field shows it.
 
 Usage: typing_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.exe
                       --skarn-pack skarn-pack --prefixes DIR --artifacts DIR
@@ -32,11 +36,14 @@ TYPED = [("type", "C:\\x"), ("key", "eacute"), ("key", "udiaeresis"), ("key", "s
          ("key", "U9A81"), ("type", "y")]
 TYPED_PATH = "C:\\x\u00e9\u00fc\u00df\u00e9\u9a81y"
 
+EMOJI = "\U0001F600"
+PAIRS_PATH = "C:\\Skarn\\ab" + EMOJI
+
 
 class PathFieldTypingTest(InstallerCase):
     PREFIX = "typing-96"
     ARTIFACTS = "typing"
-    INSTALL_PATHS = (TYPED_PATH,)
+    INSTALL_PATHS = (TYPED_PATH, PAIRS_PATH)
 
     def test_typed_characters_reach_the_field_as_themselves(self):
         run = self.start_installer("typed.log")
@@ -58,6 +65,25 @@ class PathFieldTypingTest(InstallerCase):
                 reference.save_png(self.artifacts / "typed-wanted.png")
                 self.fail(f"attempt {attempt}: the field does not show {TYPED_PATH!r} (see typed-*.png)")
         self.install_and_check(run, TYPED_PATH)
+
+    def test_pairs_of_units_and_ctrl_backspace(self):
+        run = self.start_installer("pairs.log")
+        run.wait_page("welcome")
+        run.agree()
+        run.expand()
+        reference = self.field_showing_pasted(run, PAIRS_PATH)
+        run.set_path("", "C:\\Skarn\\a" + EMOJI)
+        run.window.key("BackSpace")                    # the emoji, whole
+        run.window.paste(EMOJI + "c")
+        run.window.key("Left", "Left")                 # over "c", then over the emoji
+        run.window.type_text("b")
+        run.window.key("End", "ctrl+BackSpace")        # "c", and no character in its place
+        shown = self.field_picture(run)
+        if shown != reference:
+            shown.save_png(self.artifacts / "pairs.png")
+            reference.save_png(self.artifacts / "pairs-wanted.png")
+            self.fail(f"the field does not show {PAIRS_PATH!r} (see pairs*.png)")
+        self.install_and_check(run, PAIRS_PATH)
 
     # ------------------------------------------------------------------ helpers
 

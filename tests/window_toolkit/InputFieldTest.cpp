@@ -183,6 +183,8 @@ struct Fixture {
 };
 
 constexpr int kUp = 0x26;
+// U+1F600, a character beyond the plane: two UTF-16 units.
+const std::wstring kPair = L"\xD83D\xDE00";
 
 struct KeyCase {
     const char* name;
@@ -250,12 +252,18 @@ INSTANTIATE_TEST_SUITE_P(
                 L"acd", 1, -1, -1, false, 1, true, kNone},
         KeyCase{"BackspaceAtZeroStillCallsBack", L"abcd", 0, -1, -1, InputField::VkBack, false, false, kNone, false,
                 L"abcd", 0, -1, -1, false, 1, true, kNone},
+        KeyCase{"BackspaceAtOneRemovesTheFirst", L"abcd", 1, -1, -1, InputField::VkBack, false, false, kNone, false,
+                L"bcd", 0, -1, -1, false, 1, true, kNone},
+        KeyCase{"BackspaceAtTheEnd", L"abcd", 4, -1, -1, InputField::VkBack, false, false, kNone, false, L"abc", 3,
+                -1, -1, false, 1, true, kNone},
         KeyCase{"BackspaceDeletesTheSelection", L"abcd", 3, 1, 3, InputField::VkBack, true, false, kNone, false,
                 L"ad", 1, -1, -1, false, 1, true, kNone},
         KeyCase{"DeleteInTheMiddle", L"abcd", 1, -1, -1, InputField::VkDelete, false, false, kNone, false, L"acd", 1,
                 -1, -1, false, 1, true, kNone},
         KeyCase{"DeleteAtTheEndStillCallsBack", L"abcd", 4, -1, -1, InputField::VkDelete, false, false, kNone, false,
                 L"abcd", 4, -1, -1, false, 1, true, kNone},
+        KeyCase{"DeleteAtTheLastCharacter", L"abcd", 3, -1, -1, InputField::VkDelete, false, false, kNone, false,
+                L"abc", 3, -1, -1, false, 1, true, kNone},
         KeyCase{"DeleteABackwardSelection", L"abcd", 1, 3, 1, InputField::VkDelete, false, false, kNone, false, L"ad",
                 1, -1, -1, false, 1, true, kNone},
         // Home and End.
@@ -331,7 +339,29 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlVWhileTheClipboardIsBusy", L"ab", 1, -1, -1, 'V', false, true, L"Q", true, L"ab", 1, -1, -1,
                 true, 0, true, L"Q"},
         KeyCase{"UpIsJustTheTail", L"abc", 2, -1, -1, kUp, false, false, kNone, false, L"abc", 2, -1, -1, false, 0,
-                true, kNone}),
+                true, kNone},
+        // A character beyond the plane (two units) is one character to every key.
+        KeyCase{"BackspaceRemovesAPairWhole", L"a" + kPair, 3, -1, -1, InputField::VkBack, false, false, kNone, false,
+                L"a", 1, -1, -1, false, 1, true, kNone},
+        KeyCase{"DeleteRemovesAPairWhole", kPair + L"b", 0, -1, -1, InputField::VkDelete, false, false, kNone, false,
+                L"b", 0, -1, -1, false, 1, true, kNone},
+        KeyCase{"LeftStepsOverAPair", L"a" + kPair + L"b", 3, -1, -1, InputField::VkLeft, false, false, kNone, false,
+                L"a" + kPair + L"b", 1, -1, -1, false, 0, true, kNone},
+        KeyCase{"RightStepsOverAPair", L"a" + kPair + L"b", 1, -1, -1, InputField::VkRight, false, false, kNone, false,
+                L"a" + kPair + L"b", 3, -1, -1, false, 0, true, kNone},
+        KeyCase{"ShiftLeftSelectsAPairWhole", L"a" + kPair, 3, -1, -1, InputField::VkLeft, true, false, kNone, false,
+                L"a" + kPair, 1, 3, 1, false, 0, true, kNone},
+        KeyCase{"ShiftRightSelectsAPairWhole", kPair + L"b", 0, -1, -1, InputField::VkRight, true, false, kNone, false,
+                kPair + L"b", 2, 0, 2, false, 0, true, kNone},
+        KeyCase{"LeftFromInsideAPairGoesToItsStart", L"a" + kPair, 2, -1, -1, InputField::VkLeft, false, false, kNone,
+                false, L"a" + kPair, 1, -1, -1, false, 0, true, kNone},
+        // A lone half is a character of its own.
+        KeyCase{"BackspaceAfterALoneHalf", L"a\xD83D", 2, -1, -1, InputField::VkBack, false, false, kNone, false,
+                L"a", 1, -1, -1, false, 1, true, kNone},
+        KeyCase{"BackspaceAfterALoneLowHalf", L"\xDE00\xDE00", 2, -1, -1, InputField::VkBack, false, false, kNone,
+                false, L"\xDE00", 1, -1, -1, false, 1, true, kNone},
+        KeyCase{"DeleteBeforeALoneHalf", L"\xD83D" L"b", 0, -1, -1, InputField::VkDelete, false, false, kNone, false,
+                L"b", 0, -1, -1, false, 1, true, kNone}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 struct CharCase {
@@ -365,7 +395,8 @@ TEST_P(CharTable, InsertsPrintableUnitsAndAlwaysMarksDirty) {
 INSTANTIATE_TEST_SUITE_P(
     InputField, CharTable,
     ::testing::Values(CharCase{"Letter", L"ab", 1, -1, -1, 'x', L"axb", 2, 1},
-                      CharCase{"DelFromCtrlBackspaceIsInserted", L"ab", 2, -1, -1, 127, std::wstring(L"ab\x7f"), 3, 1},
+                      CharCase{"DelFromCtrlBackspaceInsertsNothing", L"ab", 2, -1, -1, 127, L"ab", 2, 0},
+                      CharCase{"DelLeavesTheSelection", L"abc", 2, 0, 2, 127, L"abc", 2, 0},
                       CharCase{"Space", L"ab", 0, -1, -1, 32, L" ab", 1, 1},
                       CharCase{"EnterIsIgnored", L"ab", 1, -1, -1, 13, L"ab", 1, 0},
                       CharCase{"TabIsIgnored", L"ab", 1, -1, -1, 9, L"ab", 1, 0},
@@ -374,17 +405,31 @@ INSTANTIATE_TEST_SUITE_P(
                       CharCase{"NegativeIsIgnored", L"ab", 1, -1, -1, -5, L"ab", 1, 0},
                       CharCase{"ReplacesTheSelection", L"abc", 2, 0, 2, 'Z', L"Zc", 1, 1},
                       CharCase{"ChineseUnit", L"C:\\", 3, -1, -1, 0x4F60, L"C:\\\x4F60", 4, 1},
-                      CharCase{"LoneHighSurrogateIsKept", L"ab", 1, -1, -1, 0xD83D, std::wstring(L"a\xD83D" L"b"), 2, 1}),
+                      CharCase{"LoneHighSurrogateIsKept", L"ab", 1, -1, -1, 0xD83D, std::wstring(L"a\xD83D" L"b"), 2, 1},
+                      CharCase{"TheSecondHalfCompletesAPair", L"a\xD83D", 2, -1, -1, 0xDE00, L"a" + kPair, 3, 1}),
     [](const ::testing::TestParamInfo<CharCase>& info) { return std::string(info.param.name); });
 
-TEST(InputFieldEditing, ACharacterOutsideThePlaneArrivesAsTwoUnits) {
+TEST(InputFieldEditing, ACharacterOutsideThePlaneArrivesAsTwoUnitsAndStaysWhole) {
     Fixture f;
     f.Set(L"", 0);
     f.field->OnChar(f.es, 0xD83D);
     f.field->OnChar(f.es, 0xDE00);
-    EXPECT_EQ(f.field->textBuffer, std::wstring(L"\xD83D\xDE00"));
+    EXPECT_EQ(f.field->textBuffer, kPair);
     EXPECT_EQ(f.field->caret, 2);
     EXPECT_EQ(f.callbacks, 2);
+    // Typed after Left, a character goes before it, not between its halves.
+    f.field->OnKeyDown(f.es, InputField::VkLeft);
+    f.field->OnChar(f.es, 'x');
+    EXPECT_EQ(f.field->textBuffer, L"x" + kPair);
+    // Selected and deleted from the end, it goes whole.
+    f.field->OnKeyDown(f.es, InputField::VkEnd);
+    f.system.shift = true;
+    f.field->OnKeyDown(f.es, InputField::VkLeft);
+    EXPECT_EQ(f.field->GetSelectedText(), kPair);
+    f.system.shift = false;
+    f.field->OnKeyDown(f.es, InputField::VkBack);
+    EXPECT_EQ(f.field->textBuffer, L"x");
+    EXPECT_EQ(f.lastCallbackText, L"x");
 }
 
 TEST(InputFieldEditing, ReplacingTheTextFromOutsideNeitherCallsBackNorMeasures) {
@@ -459,21 +504,32 @@ TEST(InputFieldMeasuring, APairCountsTheFirstFullAdvanceAndTheSecondsInkOnly) {
 
 TEST(InputFieldMeasuring, CaretFromAPointTakesTheMidpointAsAfter) {
     Fixture f;
-    f.Set(L"abcd", 0);
-    FixedMeasurer m; // 10 per character
-    const std::pair<int, int> cases[] = {{-3, 0}, {0, 0}, {4, 0}, {5, 1}, {10, 1}, {14, 1}, {15, 2},
-                                         {34, 3}, {35, 4}, {40, 4}, {500, 4}};
-    for (const auto& [x, expected] : cases) {
-        EXPECT_EQ(f.field->GetCaretPosFromPoint(m, x), expected) << x;
+    FixedMeasurer m; // 10 per unit
+    struct Case {
+        std::wstring text;
+        std::vector<std::pair<int, int>> points; // x, caret
+    } cases[] = {
+        {L"abcd", {{-3, 0}, {0, 0}, {4, 0}, {5, 1}, {10, 1}, {14, 1}, {15, 2}, {34, 3}, {35, 4}, {40, 4}, {500, 4}}},
+        {L"", {{12, 0}}},
+        // The pair is one character 20 wide, from 10 to 30, its midpoint at 20:
+        // the caret goes before it or after it, never between its halves.
+        {L"a" + kPair + L"b", {{9, 1}, {15, 1}, {19, 1}, {20, 3}, {25, 3}, {30, 3}, {35, 4}}},
+        {kPair, {{0, 0}, {9, 0}, {10, 2}, {20, 2}, {21, 2}}},
+    };
+    for (const Case& c : cases) {
+        f.Set(c.text, 0);
+        for (const auto& [x, expected] : c.points) {
+            EXPECT_EQ(f.field->GetCaretPosFromPoint(m, x), expected) << c.text.size() << " units, x " << x;
+        }
     }
-    f.Set(L"", 0);
-    EXPECT_EQ(f.field->GetCaretPosFromPoint(m, 12), 0);
 }
 
 // The one-pass caret search agrees with measuring each prefix anew, as the
-// prefixes are defined, for any widths and scale.
+// prefixes are defined, for any widths and scale: the prefixes that end
+// between characters, a character beyond the plane being its two units.
 TEST(InputFieldMeasuring, CaretFromAPointAgreesWithMeasuringEveryPrefix) {
     std::mt19937 random(20240611);
+    const wchar_t units[] = {L'a', L'b', L'c', L'd', L'e', L'f', 0xD83D, 0xDE00};
     for (int round = 0; round < 200; ++round) {
         Fixture f;
         FixedMeasurer m;
@@ -482,30 +538,47 @@ TEST(InputFieldMeasuring, CaretFromAPointAgreesWithMeasuringEveryPrefix) {
         std::wstring text;
         const int length = static_cast<int>(random() % 12);
         for (int i = 0; i < length; ++i) {
-            const wchar_t ch = static_cast<wchar_t>(L'a' + random() % 6);
-            text += ch;
+            // Pairs, and now and then a half alone.
+            if (random() % 4 == 0) {
+                text += kPair;
+            } else {
+                text += units[random() % std::size(units)];
+            }
         }
-        for (wchar_t ch = L'a'; ch < L'g'; ++ch) {
+        for (const wchar_t ch : units) {
             m.byCharacter[ch] = {static_cast<int>(random() % 7) - 2, static_cast<int>(random() % 20),
-                             static_cast<int>(random() % 7) - 3};
+                                 static_cast<int>(random() % 7) - 3};
         }
         if (round % 3 == 0) {
-            m.unmeasurable = {L'c'};
+            m.unmeasurable = {L'c', 0xDE00};
         }
         f.Set(text, 0);
-        for (int x = -5; x < 150; ++x) {
-            // The definition: first prefix whose width reaches x, split at its midpoint.
-            int expected = length;
+        const int size = static_cast<int>(text.size());
+        const auto insidePair = [&](int i) {
+            return i > 0 && i < size && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF && text[i] >= 0xDC00 &&
+                   text[i] <= 0xDFFF;
+        };
+        for (int x = -5; x < 250; ++x) {
+            // The definition: the first prefix ending between characters whose
+            // width reaches x, split at the midpoint from the one before.
+            int expected = size;
             int previous = 0;
-            for (int i = 0; i < length; ++i) {
-                const int width = InputField::GetStrWidth(m, text, 0, i + 1);
+            int before = 0;
+            for (int end = 1; end <= size; ++end) {
+                if (insidePair(end)) {
+                    continue;
+                }
+                const int width = InputField::GetStrWidth(m, text, 0, end);
                 if (x <= width) {
-                    expected = (previous + width) / 2 <= x ? i + 1 : i;
+                    expected = (previous + width) / 2 <= x ? end : before;
                     break;
                 }
                 previous = width;
+                before = end;
             }
-            ASSERT_EQ(f.field->GetCaretPosFromPoint(m, x), expected) << "round " << round << " x " << x;
+            const int found = f.field->GetCaretPosFromPoint(m, x);
+            ASSERT_EQ(found, expected) << "round " << round << " x " << x;
+            ASSERT_FALSE(insidePair(found)) << "round " << round << " x " << x;
         }
     }
 }

@@ -11,6 +11,9 @@ PathFieldTypingTest:
   whole with one Backspace, Left steps over it whole, and Ctrl+Backspace deletes
   like Backspace but leaves no character of its own; what is installed is the
   path as the field shows it.
+- A window that cannot be made: started where it has no display, the installer
+  ends with -1 at once and leaves the single-instance mutex free, so the next
+  installer shows its window.
 
 Usage: typing_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.exe
                       --skarn-pack skarn-pack --prefixes DIR --artifacts DIR
@@ -20,7 +23,9 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from installer import Points  # noqa: E402
+import installer_case  # noqa: E402
+from driver import Process, Window  # noqa: E402
+from installer import TITLE, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
 # Keys of a keyboard that carries these characters: keycode, then the keysyms
@@ -84,6 +89,22 @@ class PathFieldTypingTest(InstallerCase):
             reference.save_png(self.artifacts / "pairs-wanted.png")
             self.fail(f"the field does not show {PAIRS_PATH!r} (see pairs*.png)")
         self.install_and_check(run, PAIRS_PATH)
+
+    def test_a_window_that_cannot_be_made_ends_the_installer(self):
+        # Without a display Wine can make no window: CreateWindowExW fails.
+        failed = self.prefix.start(Path(installer_case.options.installer).resolve(), remove_env=("DISPLAY",),
+                                   log=self.artifacts / "no-display.log")
+        self.addCleanup(failed.kill)
+        self.assertEqual(failed.wait(60), Process.status_of(-1))
+        # The single-instance mutex went with it: the next installer shows its
+        # window, not the box of an installer already running. (Wine's desktop
+        # process, which that installer started without a display, would give
+        # the next one's windows no display either: it is ended first.)
+        self.prefix.wine("taskkill", "/f", "/im", "explorer.exe")
+        run = self.start_installer("after-no-display.log")
+        run.wait_page("welcome")
+        self.assertEqual(Window.find_all(self.display, "错误"), [])
+        self.assertEqual(len(Window.find_all(self.display, TITLE)), 1)
 
     # ------------------------------------------------------------------ helpers
 

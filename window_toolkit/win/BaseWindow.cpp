@@ -96,8 +96,12 @@ void BaseWindow::Rebuild(int logicalWidth, int logicalHeight) {
 }
 
 void BaseWindow::CreateWindow(const std::wstring& title) {
-    hwnd = Win32Wrap::CreateWindowExW(0x00080000, WindowClassName(), title, 0x90000000u, 100, 100, WindowWidth(),
-                                      WindowHeight(), nullptr, nullptr, nullptr, nullptr);
+    const HWND created = Win32Wrap::CreateWindowExW(0x00080000, WindowClassName(), title, 0x90000000u, 100, 100,
+                                                    WindowWidth(), WindowHeight(), nullptr, nullptr, nullptr, nullptr);
+    if (created == nullptr) {
+        throw std::runtime_error("Error creating window handle.");
+    }
+    hwnd = created;
     eventSystem.SetWindowHandle(hwnd);
     if (!windowMap.emplace(hwnd, shared_from_this()).second) {
         throw std::runtime_error("An item with the same key has already been added.");
@@ -313,8 +317,14 @@ LRESULT BaseWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_DESTROY: {
         const bool known = windowMap.erase(hwnd) > 0;
         LRESULT result = 0;
-        if (known && window->OnDestroy(result)) {
-            return result;
+        if (known) {
+            // Focus, press and hover end with the window: a focused text field
+            // stops its caret blink and gives back its input context while the
+            // window still exists.
+            window->eventSystem.LoseFocus();
+            if (window->OnDestroy(result)) {
+                return result;
+            }
         }
         return Win32Wrap::DefWindowProcW(hwnd, msg, wParam, lParam);
     }

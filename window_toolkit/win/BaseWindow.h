@@ -39,6 +39,8 @@ public:
     virtual bool OnClose(LRESULT& result) = 0;
     virtual bool OnDestroy(LRESULT& result) = 0;
 
+    // Throws when the system makes no window (no display to put it on, say):
+    // a window object without one would leave its program running unseen.
     void CreateWindow(const std::wstring& title);
     void ShowWindow();
     void CloseWindow();
@@ -82,10 +84,13 @@ public:
     Gdiplus::GpBitmap* BackBuffer() const { return backBuffer.get(); }
     Graphics* BufferGraphics() const { return bufferGraphics.get(); }
 
-    // The parts the window is built from: the layout tree's root, the input router
-    // and the look of disabled controls.
-    RectangleArea rootArea;
+    // The parts the window is built from: the input router, the layout tree's
+    // root and the look of disabled controls. The router is declared first, so
+    // that it goes last: the components of the tree hold it to their end (a
+    // text field's caret blink writes into it from a pool thread until the
+    // field cancels it on its way out).
     EventSystem eventSystem;
+    RectangleArea rootArea;
     ColorMatrix disabledMatrix;
 
 protected:

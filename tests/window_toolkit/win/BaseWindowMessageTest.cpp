@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Graphic.h"
+#include "InputField.h"
 #include "ITextInputTarget.h"
 #include "NChit.h"
 #include "TestWindow.h"
@@ -434,20 +435,66 @@ TEST(BaseWindowLifecycle, HandleIsEnteredAtCreationAndLeavesOnDestroy) {
     EXPECT_EQ(window->destroys, 1);
 }
 
-TEST(BaseWindowLifecycle, AFailedDpiQueryKeepsScaleOne) {
-    // A window of an unregistered class gets no handle; the DPI query for it fails.
+TEST(BaseWindowLifecycle, AWindowThatCannotBeMadeThrowsAndStaysOutOfTheMap) {
+    // A window of an unregistered class gets no handle, as any window where the
+    // system can make none (no display): its program must not go on unseen.
     class Unregistered : public TestWindow {
     public:
         Unregistered() : TestWindow(30, 20) {}
         std::wstring WindowClassName() const override { return L"SkarnNoSuchClass"; }
     };
     auto window = std::make_shared<Unregistered>();
-    window->CreateWindow(L"nothing");
+    EXPECT_THROW(window->CreateWindow(L"nothing"), std::runtime_error);
     EXPECT_EQ(window->Handle(), nullptr);
+    EXPECT_EQ(BaseWindow::FromHandle(nullptr), nullptr);
     EXPECT_EQ(window->DpiScale(), 1.0f);
     UINT width = 0;
     Gdiplus::DllExports::GdipGetImageWidth(window->BackBuffer(), &width);
     EXPECT_EQ(width, 30u);
+}
+
+// Tells whether its window was still there when it lost focus.
+class WatchedField : public InputField {
+public:
+    int blurs = 0;
+    bool windowThereAtBlur = false;
+    void OnFocus(EventSystem& es, bool focused) override {
+        if (!focused) {
+            ++blurs;
+            windowThereAtBlur = ::IsWindow(static_cast<HWND>(es.WindowHandle())) != FALSE;
+        }
+        InputField::OnFocus(es, focused);
+    }
+};
+
+// A focused field loses focus with its window, while the window is still
+// there: its caret blink stops writing into the window's state on a pool
+// thread, and its input context goes back to the window it came from.
+TEST(BaseWindowLifecycle, DestroyingTheWindowEndsTheFocusFirst) {
+    auto window = TestWindow::Create(200, 100);
+    WatchedField* field = window->rootArea.NewChild(10, 10, 100, 20)->GetOrAddComponent<WatchedField>();
+    // Another window active: no deactivation comes with the destruction to drop the focus.
+    auto other = TestWindow::Create(50, 50);
+    ::SetActiveWindow(other->Handle());
+    PumpPending();
+    window->eventSystem.EnsureFocusOn(field);
+    ASSERT_NE(field->blinkCancel, nullptr);
+    window->DestroyWindow();
+    EXPECT_EQ(field->blurs, 1);
+    EXPECT_TRUE(field->windowThereAtBlur);
+    EXPECT_EQ(window->eventSystem.Focused(), nullptr);
+    EXPECT_EQ(field->blinkCancel, nullptr);
+    EXPECT_EQ(field->imeContext, nullptr);
+    EXPECT_FALSE(field->caretVisible);
+    other->DestroyWindow();
+}
+
+// Members go in the reverse order of their declaration, which is the order of
+// their addresses: the input router must go after the area tree, whose
+// components hold it to their end.
+TEST(BaseWindowLifecycle, TheInputRouterOutlivesTheAreaTree) {
+    TestWindow window(40, 30);
+    EXPECT_TRUE(std::less<const void*>()(&window.eventSystem, &window.rootArea));
 }
 
 } // namespace

@@ -634,18 +634,13 @@ TEST(InputFieldMouse, PressPlacesTheCaretAndDragAutoScrollsTenPerMove) {
     EXPECT_FALSE(f.field->HasSelection());
 
     // Right of the field: 10 per move until the end sits 20 inside (300 - 100 + 20).
-    std::vector<int> scrolls;
-    for (int move = 0; move < 24; ++move) {
+    for (int move = 1; move <= 24; ++move) {
         f.es.dirty = false;
         f.field->OnMouseMove(f.es, 200, 25);
-        scrolls.push_back(f.field->scrollOffset);
+        EXPECT_EQ(f.field->scrollOffset, std::min(10 * move, 220)) << "move " << move;
         EXPECT_TRUE(f.es.dirty);
         EXPECT_EQ(f.field->selectionEnd, std::min(30, (190 + f.field->scrollOffset + 5) / 10));
     }
-    EXPECT_EQ(scrolls.front(), 10);
-    EXPECT_EQ(scrolls[20], 210);
-    EXPECT_EQ(scrolls[21], 220);
-    EXPECT_EQ(scrolls.back(), 220);
     EXPECT_EQ(f.field->caret, 5); // the press's caret and anchor stay
     EXPECT_EQ(f.field->selectionAnchor, 5);
     EXPECT_TRUE(f.field->HasSelection());
@@ -656,10 +651,10 @@ TEST(InputFieldMouse, PressPlacesTheCaretAndDragAutoScrollsTenPerMove) {
     EXPECT_EQ(f.field->selectionEnd, (50 + 220 + 5) / 10);
 
     // Left of it: 10 per move down to 0.
-    for (int move = 0; move < 25; ++move) {
+    for (int move = 1; move <= 25; ++move) {
         f.field->OnMouseMove(f.es, 3, 25);
+        EXPECT_EQ(f.field->scrollOffset, std::max(220 - 10 * move, 0)) << "move " << move;
     }
-    EXPECT_EQ(f.field->scrollOffset, 0);
     EXPECT_EQ(f.field->selectionEnd, 0);
 
     // Release ends the drag; later moves do nothing and mark nothing.
@@ -670,6 +665,29 @@ TEST(InputFieldMouse, PressPlacesTheCaretAndDragAutoScrollsTenPerMove) {
     f.field->OnMouseMove(f.es, 200, 25);
     EXPECT_EQ(f.field->scrollOffset, 0);
     EXPECT_FALSE(f.es.dirty);
+}
+
+// A drag scrolls only once the pointer is beyond the field: on either edge
+// itself, it selects without scrolling.
+TEST(InputFieldMouse, ADragScrollsOnlyBeyondTheEdges) {
+    const struct {
+        int x;
+        int scrollAfter;
+    } cases[] = {
+        {9, 40},   // one left of the field's left edge, x 10
+        {10, 50},  // on it
+        {110, 50}, // on the right edge, x 10 + 100
+        {111, 60}, // one beyond
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.Set(std::wstring(30, L'x'), 0); // 300 wide
+        f.field->OnPointDown(f.es, 10 + 54, 25);
+        f.field->scrollOffset = 50;
+        f.field->OnMouseMove(f.es, c.x, 25);
+        EXPECT_EQ(f.field->scrollOffset, c.scrollAfter) << "x " << c.x;
+        EXPECT_EQ(f.field->selectionEnd, (c.x - 10 + c.scrollAfter + 5) / 10) << "x " << c.x;
+    }
 }
 
 TEST(InputFieldMouse, APressWithAPendingCompositionCommitsItOnce) {
@@ -825,6 +843,8 @@ TEST(InputFieldInputMethod, CompositionAndResultStrings) {
         {"ResultReplacesTheSelection", InputField::GcsResultStr, L"", L"\x4F60", L"a\x4F60" L"d", L"", 2, 1},
         {"BothFlagsTheResultWins", InputField::GcsCompStr | InputField::GcsResultStr, L"hao", L"\x597D",
          L"a\x597D" L"d", L"", 2, 1},
+        {"BothFlagsWithAnEmptyResultKeepTheNewComposition", InputField::GcsCompStr | InputField::GcsResultStr,
+         L"hao", L"", L"abcd", L"hao", 3, 0},
         {"EmptyResultChangesNothing", InputField::GcsResultStr, L"", L"", L"abcd", L"old", 3, 0},
         {"NeitherFlag", 0x10, L"x", L"y", L"abcd", L"old", 3, 0},
     };
@@ -833,8 +853,6 @@ TEST(InputFieldInputMethod, CompositionAndResultStrings) {
         Fixture f;
         f.Set(L"abcd", 3, 1, 3);
         f.field->OnFocus(f.es, true);
-        f.field->selectionAnchor = 1; // focus gain keeps the selection; set it again to be plain
-        f.field->selectionEnd = 3;
         f.field->composition = L"old";
         f.system.compositionString = c.compositionString;
         f.system.resultString = c.resultString;
@@ -884,6 +902,9 @@ TEST(InputFieldInputMethod, FocusTakesTheContextAndLosingItDropsTheComposition) 
     EXPECT_EQ(f.system.imeLog, (std::vector<std::string>{"get", "open"}));
     EXPECT_NE(f.field->imeContext, nullptr);
     EXPECT_TRUE(f.field->caretVisible);
+    // Gaining focus keeps the selection (a Tab into the field, a menu's Select All).
+    EXPECT_EQ(f.field->selectionAnchor, 0);
+    EXPECT_EQ(f.field->selectionEnd, 2);
     f.field->composition = L"zhong";
     f.es.dirty = false;
     f.field->OnFocus(f.es, false);

@@ -9,8 +9,8 @@
 #include <array>
 
 #include "ColorMatrixHelper.h"
-#include "FloatConvert.h"
 #include "GdiTextMeasurer.h"
+#include "GdiTextRuns.h"
 #include "Graphics.h"
 #include "RectangleArea.h"
 #include "Text.h"
@@ -24,8 +24,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-using UniqueRegion = UniqueHRgn;
-
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kOpaqueBlue = 0xFF0000FF;
 
@@ -35,10 +33,6 @@ UniqueGpSolidFill SolidBrush(ARGB colour) {
     return UniqueGpSolidFill(brush);
 }
 
-std::int32_t Physical(std::int64_t logical, float scale) {
-    return FloatConvert::RoundToInt32(static_cast<float>(logical) * scale);
-}
-
 COLORREF TextColour(GpSolidFill* brush) {
     ARGB colour = 0xFF000000; // black without a brush
     if (brush != nullptr) {
@@ -46,46 +40,6 @@ COLORREF TextColour(GpSolidFill* brush) {
     }
     return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
-
-// The back buffer's device context for the scope's length. No drawing-library
-// call may touch the context in between.
-class BufferDc {
-public:
-    explicit BufferDc(Graphics& g) : graphics(g.Get()) {
-        if (GdipGetDC(graphics, &dc) != Ok) {
-            dc = nullptr;
-        }
-    }
-    BufferDc(const BufferDc&) = delete;
-    BufferDc& operator=(const BufferDc&) = delete;
-    ~BufferDc() {
-        if (dc != nullptr) {
-            GdipReleaseDC(graphics, dc);
-        }
-    }
-    HDC Get() const { return dc; }
-
-private:
-    GpGraphics* graphics;
-    HDC dc = nullptr;
-};
-
-// SaveDC now, RestoreDC at the end of the scope (also when drawing throws).
-class SavedDcState {
-public:
-    explicit SavedDcState(HDC dc) : dc(dc), saved(Win32Wrap::SaveDC(dc)) {}
-    SavedDcState(const SavedDcState&) = delete;
-    SavedDcState& operator=(const SavedDcState&) = delete;
-    ~SavedDcState() {
-        if (saved != 0) {
-            Win32Wrap::RestoreDC(dc, saved);
-        }
-    }
-
-private:
-    HDC dc;
-    int saved;
-};
 
 // The drawing context clipped to a rectangle for the scope's length, then unclipped.
 class ClipScope {
@@ -100,38 +54,6 @@ public:
 private:
     GpGraphics* graphics;
 };
-
-// s[start, end) from the pen at logical (x, y), one character at a time: each
-// character with widths is drawn and advances the pen by its full advance; one
-// without is neither drawn nor advanced over. Characters whose ink lies wholly
-// outside the clip are only advanced over: the clip would discard them anyway.
-void DrawCharacterByCharacter(HDC dc, GdiTextMeasurer& measurer, std::wstring_view s, std::int64_t start,
-                              std::int64_t end, COLORREF colour, std::int64_t x, std::int64_t y, std::int32_t clipLeft,
-                              std::int32_t clipRight) {
-    if (s.empty() || start >= end || start >= static_cast<std::int64_t>(s.size())) {
-        return;
-    }
-    const float scale = measurer.Scale();
-    std::int64_t penX = Physical(x, scale);
-    const std::int32_t penY = Physical(y, scale);
-    Win32Wrap::SetTextColor(dc, colour);
-    const std::int64_t last = std::min<std::int64_t>(end, static_cast<std::int64_t>(s.size()));
-    for (std::int64_t i = std::max<std::int64_t>(start, 0); i < last; ++i) {
-        const wchar_t ch = s[static_cast<std::size_t>(i)];
-        ITextMeasurer::CharWidths widths;
-        if (!measurer.GetCharWidths(ch, widths)) {
-            continue;
-        }
-        // Room for antialiasing and overhang beyond the ink box.
-        const std::int64_t margin = std::max<std::int64_t>(widths.b, 8);
-        const std::int64_t inkLeft = penX + widths.a;
-        const std::int64_t inkRight = inkLeft + widths.b;
-        if (inkRight + margin > clipLeft && inkLeft - margin < clipRight) {
-            Win32Wrap::TextOutW(dc, static_cast<std::int32_t>(penX), penY, std::wstring(1, ch), 1);
-        }
-        penX += static_cast<std::int64_t>(widths.a) + widths.b + widths.c;
-    }
-}
 
 } // namespace
 
@@ -175,7 +97,6 @@ void InputField::Draw(Graphics& g) {
     const std::int64_t top = rect.Y;
     GpFont* drawFont = font != nullptr ? font : Text::DefaultFont();
     GdiTextMeasurer measurer(&g, drawFont);
-    const float scale = measurer.Scale();
     GpGraphics* graphics = g.Get();
 
     if (HasSelection()) {
@@ -193,34 +114,17 @@ void InputField::Draw(Graphics& g) {
     const std::int32_t caretX = GetTextWidth(measurer, caret);
     const std::int32_t compositionWidth = GetStrWidth(measurer, composition, 0, static_cast<int>(composition.size()));
     {
-        // Every text run in one visit to the device context: the drawing library
-        // copies the frame into it and back at each visit.
-        const BufferDc buffer(g);
-        const HDC dc = buffer.Get();
-        if (dc != nullptr) {
-            const std::int32_t clipLeft = Physical(left, scale);
-            const std::int32_t clipRight = Physical(left + rect.Width, scale);
-            const UniqueRegion clip(Win32Wrap::CreateRectRgn(clipLeft, Physical(top, scale), clipRight,
-                                                             Physical(top + rect.Height, scale)));
-            const SavedDcState saved(dc); // restored before the region and the font are deleted
-            Win32Wrap::SelectClipRgn(dc, clip.get());
-            Win32Wrap::SelectObject(dc, measurer.Font());
-            Win32Wrap::SetBkMode(dc, TRANSPARENT);
-            const COLORREF textColour = TextColour(tools->textBrush.get());
-            const std::int64_t length = static_cast<std::int64_t>(textBuffer.size());
-            const std::int64_t at = std::clamp<std::int64_t>(caret, 0, length);
-            if (!composition.empty()) {
-                DrawCharacterByCharacter(dc, measurer, textBuffer, 0, at, textColour, left - scrollOffset, top,
-                                         clipLeft, clipRight);
-                DrawCharacterByCharacter(dc, measurer, composition, 0, static_cast<std::int64_t>(composition.size()),
-                                         TextColour(tools->compositionBrush.get()), left + caretX, top, clipLeft,
-                                         clipRight);
-                DrawCharacterByCharacter(dc, measurer, textBuffer, at, length, textColour,
-                                         left + caretX + compositionWidth, top, clipLeft, clipRight);
-            } else {
-                DrawCharacterByCharacter(dc, measurer, textBuffer, 0, length, textColour, left - scrollOffset, top,
-                                         clipLeft, clipRight);
-            }
+        GdiTextRuns runs(g, measurer, rect);
+        const COLORREF textColour = TextColour(tools->textBrush.get());
+        const std::int64_t length = static_cast<std::int64_t>(textBuffer.size());
+        const std::int64_t at = std::clamp<std::int64_t>(caret, 0, length);
+        if (!composition.empty()) {
+            runs.Draw(textBuffer, 0, at, textColour, left - scrollOffset, top);
+            runs.Draw(composition, 0, static_cast<std::int64_t>(composition.size()),
+                      TextColour(tools->compositionBrush.get()), left + caretX, top);
+            runs.Draw(textBuffer, at, length, textColour, left + caretX + compositionWidth, top);
+        } else {
+            runs.Draw(textBuffer, 0, length, textColour, left - scrollOffset, top);
         }
     }
     if (!composition.empty()) {

@@ -4,8 +4,10 @@
 // 1.5 and 2; its GDI fonts and widths against GDI itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "ColorMatrixHelper.h"
@@ -13,6 +15,7 @@
 #include "FloatConvert.h"
 #include "FontMgr.h"
 #include "GdiTextMeasurer.h"
+#include "GdiTextRuns.h"
 #include "InputField.h"
 #include "RawImage.h"
 #include "TestWindow.h"
@@ -38,8 +41,9 @@ struct Window {
     std::shared_ptr<TestWindow> window;
     InputField* field;
     float scale;
+    IntRect at;
 
-    explicit Window(float scale, IntRect at = kField) : scale(scale) {
+    explicit Window(float scale, IntRect at = kField) : scale(scale), at(at) {
         window = TestWindow::Create(320, 100);
         window->SetDpiScale(scale);
         RawImage* background = window->rootArea.GetOrAddComponent<RawImage>();
@@ -91,9 +95,11 @@ struct Window {
         GdiTextMeasurer measurer(window->BufferGraphics(), field->font);
         return InputField::GetStrWidth(measurer, s, 0, static_cast<int>(s.size()));
     }
-    // Physical rows of the field, top inclusive, bottom exclusive.
-    int Top() const { return Physical(kField.Y, scale); }
-    int Bottom() const { return Physical(kField.Y + kField.Height, scale); }
+    // Physical rows of the field, top inclusive, bottom exclusive, and its columns likewise.
+    int Top() const { return Physical(at.Y, scale); }
+    int Bottom() const { return Physical(at.Y + at.Height, scale); }
+    int Left() const { return Physical(at.X, scale); }
+    int Right() const { return Physical(at.X + at.Width, scale); }
     int CountInRect(int left, int top, int right, int bottom, ARGB colour) const {
         int count = 0;
         for (int y = top; y < bottom; ++y) {
@@ -105,6 +111,29 @@ struct Window {
     }
     // Rows of the field in which the column is exactly the colour.
     int RowsOfColour(int column, ARGB colour) const { return CountInRect(column, Top(), column + 1, Bottom(), colour); }
+    // Rows of the field that the caret's one-pixel white line fills at logical
+    // x. The drawing library puts the line at x × scale, which at a fractional
+    // scale falls between two physical columns; the fuller of them counts.
+    int CaretRows(int logicalX) const {
+        const int column = Physical(logicalX, scale);
+        return std::max(RowsOfColour(column - 1, kWhite), RowsOfColour(column, kWhite));
+    }
+    // Pixels of the frame inside (first) and outside (second) the field's
+    // physical rectangle that differ from an earlier frame.
+    std::pair<int, int> ChangedSince(const std::vector<ARGB>& earlier) const {
+        const int left = Left();
+        const int right = Right();
+        std::pair<int, int> changed{0, 0};
+        for (int y = 0; y < frameHeight; ++y) {
+            for (int x = 0; x < frameWidth; ++x) {
+                if (frame[static_cast<std::size_t>(y) * frameWidth + x] != earlier[static_cast<std::size_t>(y) * frameWidth + x]) {
+                    const bool inside = x >= left && x < right && y >= Top() && y < Bottom();
+                    ++(inside ? changed.first : changed.second);
+                }
+            }
+        }
+        return changed;
+    }
 };
 
 class FieldDrawing : public ::testing::TestWithParam<float> {};
@@ -144,26 +173,28 @@ TEST_P(FieldDrawing, SelectionIsOpaqueBlueWithWhiteTextAndHidesTheCaret) {
     // No blue outside it, and no caret while something is selected.
     EXPECT_EQ(w.CountInRect(0, 0, left - 1, Physical(100, w.scale), kBlue), 0);
     EXPECT_EQ(w.CountInRect(right + 1, 0, Physical(320, w.scale), Physical(100, w.scale), kBlue), 0);
-    const int caretColumn = Physical(kField.X + w.TextWidth(2) + 1, w.scale);
-    EXPECT_LT(w.RowsOfColour(caretColumn, kWhite), w.Bottom() - w.Top());
+    EXPECT_LT(w.CaretRows(kField.X + w.TextWidth(2) + 1), w.Bottom() - w.Top());
 }
 
 TEST_P(FieldDrawing, TheCaretShowsAndHidesWithItsBlinkPhase) {
     Window w(GetParam());
     w.field->SetText(kChinesePath);
     w.field->caret = 3; // between ":" and "\"
-    const int column = Physical(kField.X + w.TextWidth(3) + 1, w.scale);
+    const int x = kField.X + w.TextWidth(3) + 1;
+    const int column = Physical(x, w.scale);
     const int rows = w.Bottom() - w.Top();
 
     w.field->caretVisible = true;
     w.Redraw();
-    EXPECT_EQ(w.RowsOfColour(column, kWhite), rows) << "a white line the field's height";
-    EXPECT_NE(w.At(column, w.Top() - 1), kWhite);
-    EXPECT_NE(w.At(column, w.Bottom()), kWhite);
+    EXPECT_EQ(w.CaretRows(x), rows) << "a white line the field's height";
+    for (const int c : {column - 1, column}) {
+        EXPECT_NE(w.At(c, w.Top() - 1), kWhite);
+        EXPECT_NE(w.At(c, w.Bottom()), kWhite);
+    }
 
     w.field->caretVisible = false;
     w.Redraw();
-    EXPECT_LT(w.RowsOfColour(column, kWhite), rows / 2);
+    EXPECT_LT(w.CaretRows(x), rows / 2);
 }
 
 TEST_P(FieldDrawing, ACompositionSitsAtTheCaretUnderlinedAndTheTextMovesAside) {
@@ -177,22 +208,43 @@ TEST_P(FieldDrawing, ACompositionSitsAtTheCaretUnderlinedAndTheTextMovesAside) {
     const int caretX = w.TextWidth(3);
     const int compositionWidth = w.StrWidth(w.field->composition);
     ASSERT_GT(compositionWidth, 10);
-    // The underline on the field's last row, under the composition only.
-    const int row = Physical(kField.Y + kField.Height - 1, w.scale);
+    // The underline on the field's last row, under the composition only (a
+    // one-pixel line, which at a fractional scale falls on the fuller of two
+    // physical rows, like the caret).
     const int from = Physical(kField.X + caretX, w.scale);
     const int to = Physical(kField.X + caretX + compositionWidth, w.scale);
+    const int last = Physical(kField.Y + kField.Height - 1, w.scale);
+    const int row = w.CountInRect(from + 1, last - 1, to - 1, last, kWhite) >
+                            w.CountInRect(from + 1, last, to - 1, last + 1, kWhite)
+                        ? last - 1
+                        : last;
     EXPECT_EQ(w.CountInRect(from + 1, row, to - 1, row + 1, kWhite), to - from - 2);
     EXPECT_EQ(w.CountInRect(Physical(kField.X, w.scale), row, from - 2, row + 1, kWhite), 0);
     // The composition's own glyphs above it.
     EXPECT_GT(w.CountInRect(from, w.Top(), to, row - 1, kWhite), 0);
     // The caret right after the composition.
-    const int caretColumn = Physical(kField.X + caretX + compositionWidth + 1, w.scale);
-    EXPECT_EQ(w.RowsOfColour(caretColumn, kWhite), w.Bottom() - w.Top());
-    // The rest of the text starts after the composition: "Skarn" is drawn there, not at the caret.
-    const int restStart = Physical(kField.X + caretX + compositionWidth, w.scale);
-    EXPECT_GT(w.CountInRect(restStart + 2, w.Top(), Physical(kField.X + kField.Width, w.scale), w.Bottom() - 2,
-                            kWhite),
-              0);
+    EXPECT_EQ(w.CaretRows(kField.X + caretX + compositionWidth + 1), w.Bottom() - w.Top());
+
+    // The rest of the text starts after the composition: from there on the field
+    // shows "Skarn" as it is drawn alone from that place (moved there by a
+    // scroll to the left), not from the caret under the composition.
+    w.field->caretVisible = false;
+    w.Redraw();
+    const std::vector<ARGB> composed = w.frame;
+    w.field->SetText(L"Skarn");
+    w.field->composition.clear();
+    w.field->scrollOffset = -(caretX + compositionWidth);
+    w.Redraw();
+    const int restStart = Physical(kField.X + caretX + compositionWidth, w.scale) + 2;
+    const int right = Physical(kField.X + kField.Width, w.scale);
+    int differing = 0;
+    for (int y = w.Top(); y < row; ++y) {
+        for (int x = restStart; x < right; ++x) {
+            differing += composed[static_cast<std::size_t>(y) * w.frameWidth + x] != w.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(w.CountInRect(restStart, w.Top(), right, row, kWhite), 10);
 }
 
 TEST_P(FieldDrawing, NothingIsDrawnOutsideTheField) {
@@ -225,6 +277,44 @@ TEST_P(FieldDrawing, NothingIsDrawnOutsideTheField) {
     EXPECT_GT(w.CountInRect(left, w.Top(), right, w.Bottom(), kWhite), 0);
 }
 
+// The text goes out through GDI, clipped on the device context to the field's
+// physical rectangle of its own: here the drawing context has no clip that
+// could hide a wider one. Runs cross each edge of a field whose edges fall
+// between physical pixels at a fractional scale, where each is rounded half to
+// even (31.5 to 32, 46.5 to 46).
+TEST_P(FieldDrawing, TheTextIsClippedToTheFieldOnTheDeviceContext) {
+    const IntRect at{21, 31, 199, 23};
+    Window w(GetParam(), at);
+    w.Redraw();
+    const std::vector<ARGB> empty = w.frame;
+    const std::wstring text = L"WWW\x6E38\x620F" + std::wstring(40, L'W');
+    const std::int64_t length = static_cast<std::int64_t>(text.size());
+    {
+        GdiTextMeasurer measurer(w.window->BufferGraphics(), w.field->font);
+        GdiTextRuns runs(*w.window->BufferGraphics(), measurer, at);
+        runs.Draw(text, 0, length, RGB(255, 255, 255), at.X - 13, at.Y - 9);
+        runs.Draw(text, 0, length, RGB(255, 255, 255), at.X - 13, at.Y + at.Height - 6);
+    }
+    w.Snapshot();
+    const auto [inside, outside] = w.ChangedSince(empty);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+    // Ink up to each edge, so that a wider clip would have shown it beyond.
+    const auto changedIn = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += w.At(x, y) != empty[static_cast<std::size_t>(y) * w.frameWidth + x] ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(changedIn(w.Left(), w.Top(), w.Left() + 1, w.Bottom()), 0) << "left edge";
+    EXPECT_GT(changedIn(w.Right() - 1, w.Top(), w.Right(), w.Bottom()), 0) << "right edge";
+    EXPECT_GT(changedIn(w.Left(), w.Top(), w.Right(), w.Top() + 1), 0) << "top edge";
+    EXPECT_GT(changedIn(w.Left(), w.Bottom() - 1, w.Right(), w.Bottom()), 0) << "bottom edge";
+}
+
 TEST_P(FieldDrawing, AScrolledOutCaretStaysAtTheLeftEdgeAndASelectionIsClipped) {
     Window w(GetParam());
     w.field->SetText(kChinesePath + kChinesePath + kChinesePath);
@@ -232,7 +322,7 @@ TEST_P(FieldDrawing, AScrolledOutCaretStaysAtTheLeftEdgeAndASelectionIsClipped) 
     w.field->scrollOffset = 30;
     w.field->caretVisible = true;
     w.Redraw();
-    EXPECT_EQ(w.RowsOfColour(Physical(kField.X + 1, w.scale), kWhite), w.Bottom() - w.Top());
+    EXPECT_EQ(w.CaretRows(kField.X + 1), w.Bottom() - w.Top());
 
     // A selection from before the view to beyond it fills exactly the field's width.
     w.field->selectionAnchor = 1;
@@ -246,9 +336,9 @@ TEST_P(FieldDrawing, AScrolledOutCaretStaysAtTheLeftEdgeAndASelectionIsClipped) 
     EXPECT_EQ(w.At(left - 1, w.Top()), w.Background());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, FieldDrawing, ::testing::Values(1.0f, 2.0f),
+INSTANTIATE_TEST_SUITE_P(Scales, FieldDrawing, ::testing::Values(1.0f, 1.5f, 2.0f),
                          [](const ::testing::TestParamInfo<float>& info) {
-                             return "Scale" + std::to_string(static_cast<int>(info.param));
+                             return "Percent" + std::to_string(static_cast<int>(info.param * 100));
                          });
 
 // Only the text follows the tint and the window's disabled look; the selection,

@@ -48,8 +48,8 @@ InputField::InputField() : tools(CreateDrawingTools()), system(&PlatformSystem()
 }
 
 InputField::~InputField() {
+    // Before the input context goes with the field: the blink reads it.
     StopBlink();
-    ReleaseInputContext();
 }
 
 void InputField::SetText(std::wstring_view text) {
@@ -297,13 +297,13 @@ void InputField::OnChar(EventSystem& es, int c) {
 // ---------------------------------------------------------------- mouse
 
 void InputField::OnPointDown(EventSystem& es, int x, int) {
-    if (!composition.empty() && imeContext != nullptr) {
+    if (!composition.empty() && imeContext) {
         // The press commits the pending composition as typed text. The input
         // method is told to drop its own copy, so it never delivers the same
         // string again as a result; telling it may end the composition at once,
         // which empties ours, so the string is taken first.
         const std::wstring committed = composition;
-        system->ImmNotifyIME(imeContext, NiCompositionStr, CpsCancel, 0);
+        system->ImmNotifyIME(imeContext.get(), NiCompositionStr, CpsCancel, 0);
         composition.clear();
         InsertAtCaret(committed);
         TextChanged();
@@ -513,30 +513,22 @@ void InputField::StopBlink() {
     }
 }
 
-void InputField::ReleaseInputContext() {
-    if (imeContext != nullptr) {
-        system->ImmReleaseContext(imeWindow, imeContext);
-    }
-    imeContext = nullptr;
-    imeWindow = nullptr;
-}
-
 void InputField::OnFocus(EventSystem& es, bool focused) {
     // Cancelled first: after this no blink step reads the context or writes the caret.
     StopBlink();
     if (focused) {
-        ReleaseInputContext();
-        imeWindow = es.WindowHandle();
-        imeContext = system->ImmGetContext(imeWindow);
-        if (imeContext != nullptr) {
-            system->ImmSetOpenStatus(imeContext, true);
+        imeContext.reset();
+        void* window = es.WindowHandle();
+        imeContext = InputContext(system->ImmGetContext(window), InputContextRelease{system, window});
+        if (imeContext) {
+            system->ImmSetOpenStatus(imeContext.get(), true);
         }
         caretVisible = true;
         blinkCancel = std::make_shared<BlinkCancellation>(*this, es);
         system->SubmitAfter(BlinkInterval, [token = blinkCancel] { BlinkCaret(token); });
     } else {
         DropSelection();
-        ReleaseInputContext();
+        imeContext.reset();
         // A pending composition is dropped, not inserted; the input method is not told.
         composition.clear();
         caretVisible = false;
@@ -569,12 +561,12 @@ void InputField::BlinkCaret(const std::shared_ptr<BlinkCancellation>& token) {
 }
 
 std::wstring InputField::ReadCompositionString(std::int32_t index) {
-    const std::int32_t size = system->ImmGetCompositionStringW(imeContext, index, {});
+    const std::int32_t size = system->ImmGetCompositionStringW(imeContext.get(), index, {});
     if (size <= 0) {
         return {};
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    const std::int32_t read = system->ImmGetCompositionStringW(imeContext, index, bytes);
+    const std::int32_t read = system->ImmGetCompositionStringW(imeContext.get(), index, bytes);
     if (read <= 0) {
         return {};
     }
@@ -587,7 +579,7 @@ std::wstring InputField::ReadCompositionString(std::int32_t index) {
 }
 
 bool InputField::ImeComposition(EventSystem& es, std::intptr_t lParam) {
-    if (imeContext == nullptr) {
+    if (!imeContext) {
         return false;
     }
     const auto flags = static_cast<std::int32_t>(lParam);
@@ -609,7 +601,7 @@ bool InputField::ImeComposition(EventSystem& es, std::intptr_t lParam) {
 }
 
 void InputField::SetImeWindowPosition(EventSystem& es) {
-    if (imeContext == nullptr) {
+    if (!imeContext) {
         return;
     }
     const float scale = es.DpiScale();
@@ -619,10 +611,10 @@ void InputField::SetImeWindowPosition(EventSystem& es) {
     const std::int64_t left = rect.X;
     const std::int64_t top = rect.Y;
     const std::int64_t bottom = top + rect.Height;
-    system->ImmSetCompositionWindow(imeContext, Physical(left + caretX, scale), Physical(bottom, scale));
+    system->ImmSetCompositionWindow(imeContext.get(), Physical(left + caretX, scale), Physical(bottom, scale));
     const IInputFieldSystem::Edges exclude{Physical(left, scale), Physical(top, scale),
                                            Physical(left + rect.Width, scale), Physical(bottom + 1, scale)};
-    system->ImmSetCandidateWindow(imeContext, Physical(left, scale), Physical(bottom, scale), exclude);
+    system->ImmSetCandidateWindow(imeContext.get(), Physical(left, scale), Physical(bottom, scale), exclude);
 }
 
 } // namespace TavlenLauncher

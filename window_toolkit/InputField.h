@@ -21,6 +21,14 @@ class GpFont;
 
 namespace TavlenLauncher {
 
+// Gives an input-method context back, through the system it came from, to the
+// window it was taken from.
+struct InputContextRelease {
+    IInputFieldSystem* system = nullptr;
+    void* window = nullptr;
+    void operator()(void* context) const { system->ImmReleaseContext(window, context); }
+};
+
 // The toolkit's single-line text field: a text, a caret, a selection and a
 // horizontal scroll offset; keys, characters, mouse selection with auto-scroll,
 // a context menu, the clipboard and the input method's composition. Every edit
@@ -103,8 +111,10 @@ public:
     std::shared_ptr<BlinkCancellation> blinkCancel;
     // Runs on the UI thread with the whole text after every edit.
     std::function<void(const std::wstring& text)> onTextChanged;
-    // The window's input-method context while the field has focus (opaque HIMC).
-    void* imeContext = nullptr;
+    using InputContext = std::unique_ptr<void, InputContextRelease>;
+    // The window's input-method context while the field has focus (an opaque
+    // HIMC), given back when focus goes, or with the field.
+    InputContext imeContext;
     std::int32_t caret = 0;
     std::int32_t selectionAnchor = -1;
     std::int32_t selectionEnd = -1;
@@ -186,16 +196,12 @@ private:
     void PasteAtCaret(EventSystem& es);
     bool CutSelection(EventSystem& es);
     void StopBlink();
-    void ReleaseInputContext();
     std::wstring ReadCompositionString(std::int32_t index);
     // Where the character before or after index starts or ends: one unit away,
     // or two over both halves of a character beyond the plane.
     std::int32_t PreviousCharacter(std::int32_t index) const;
     std::int32_t NextCharacter(std::int32_t index) const;
     std::int32_t Length() const { return static_cast<std::int32_t>(textBuffer.size()); }
-
-    // The window imeContext was taken from, for its release.
-    void* imeWindow = nullptr;
 };
 
 } // namespace TavlenLauncher

@@ -7,6 +7,8 @@
 
 #include <objbase.h>
 
+#include <utility>
+
 #include "UniqueHandle.h"
 
 namespace TavlenLauncher {
@@ -75,25 +77,43 @@ private:
 };
 template <class Owner> OutParam<Owner> PutOut(Owner& owner) noexcept { return OutParam<Owner>(owner); }
 
-// Selects a GDI object into a device context for the scope and puts back the one
-// it replaced, so that the object can be deleted afterwards: a DC must never be
-// left holding an object that is about to be freed. Declare it after the owners
-// of the DC and the object, so that it is undone before either is released.
+// Selects a GDI object into a device context and, at the end of the owner's
+// life, puts back the one it replaced, so that the object can be deleted
+// afterwards: a DC must never be left holding an object that is about to be
+// freed. Declare it after the owners of the DC and the object (as a local or
+// as a member), so that it is undone before either is released. Movable: the
+// duty to put back goes with the move, and an empty owner puts back nothing.
 class ScopedSelectObject {
 public:
+    ScopedSelectObject() = default;
     ScopedSelectObject(HDC dc, HGDIOBJ object) : dc(dc), previous(::SelectObject(dc, object)) {}
+    ScopedSelectObject(ScopedSelectObject&& other) noexcept
+        : dc(other.dc), previous(std::exchange(other.previous, nullptr)) {}
+    ScopedSelectObject& operator=(ScopedSelectObject&& other) noexcept {
+        if (this != &other) {
+            Restore();
+            dc = other.dc;
+            previous = std::exchange(other.previous, nullptr);
+        }
+        return *this;
+    }
     ScopedSelectObject(const ScopedSelectObject&) = delete;
     ScopedSelectObject& operator=(const ScopedSelectObject&) = delete;
-    ~ScopedSelectObject() {
-        if (previous != nullptr && previous != HGDI_ERROR) ::SelectObject(dc, previous);
-    }
+    ~ScopedSelectObject() { Restore(); }
 
-    // False when the selection failed (nothing then needs restoring).
+    // False when the selection failed or the owner is empty (nothing then needs restoring).
     explicit operator bool() const { return previous != nullptr && previous != HGDI_ERROR; }
 
 private:
-    HDC dc;
-    HGDIOBJ previous;
+    void Restore() noexcept {
+        if (*this) {
+            ::SelectObject(dc, previous);
+        }
+        previous = nullptr;
+    }
+
+    HDC dc = nullptr;
+    HGDIOBJ previous = nullptr;
 };
 
 } // namespace TavlenLauncher

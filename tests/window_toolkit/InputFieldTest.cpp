@@ -900,7 +900,7 @@ TEST(InputFieldInputMethod, FocusTakesTheContextAndLosingItDropsTheComposition) 
     f.Set(L"abc", 2, 0, 2);
     f.field->OnFocus(f.es, true);
     EXPECT_EQ(f.system.imeLog, (std::vector<std::string>{"get", "open"}));
-    EXPECT_NE(f.field->imeContext, nullptr);
+    EXPECT_NE(f.field->imeContext.get(), nullptr);
     EXPECT_TRUE(f.field->caretVisible);
     // Gaining focus keeps the selection (a Tab into the field, a menu's Select All).
     EXPECT_EQ(f.field->selectionAnchor, 0);
@@ -909,7 +909,7 @@ TEST(InputFieldInputMethod, FocusTakesTheContextAndLosingItDropsTheComposition) 
     f.es.dirty = false;
     f.field->OnFocus(f.es, false);
     EXPECT_EQ(f.system.imeLog, (std::vector<std::string>{"get", "open", "release"}));
-    EXPECT_EQ(f.field->imeContext, nullptr);
+    EXPECT_EQ(f.field->imeContext.get(), nullptr);
     EXPECT_EQ(f.field->composition, L"");
     EXPECT_EQ(f.field->textBuffer, L"abc");
     EXPECT_FALSE(f.field->HasSelection());

@@ -31,14 +31,7 @@ GdiTextMeasurer::GdiTextMeasurer(Graphics* g, GpFont* textFont)
     : scale(ScaleOf(g)), dc(Win32Wrap::CreateCompatibleDC(nullptr)),
       font(DpiAwareFontHelper::GetHfontForDpi(textFont, scale * 96.0f)) {
     if (dc && font) {
-        previousFont = Win32Wrap::SelectObject(dc.get(), font.get());
-    }
-}
-
-GdiTextMeasurer::~GdiTextMeasurer() {
-    // The font leaves the context before either is deleted.
-    if (dc && previousFont != nullptr) {
-        Win32Wrap::SelectObject(dc.get(), previousFont);
+        selectedFont = ScopedSelectObject(dc.get(), font.get());
     }
 }
 

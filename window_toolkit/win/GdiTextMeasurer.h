@@ -5,6 +5,7 @@
 #include "DpiAwareFontHelper.h"
 #include "GdiPlus.h"
 #include "ITextMeasurer.h"
+#include "WinHandles.h"
 
 namespace TavlenLauncher {
 
@@ -22,7 +23,6 @@ public:
     GdiTextMeasurer(Graphics* g, Gdiplus::GpFont* font);
     GdiTextMeasurer(const GdiTextMeasurer&) = delete;
     GdiTextMeasurer& operator=(const GdiTextMeasurer&) = delete;
-    ~GdiTextMeasurer() override;
 
     bool GetCharWidths(wchar_t ch, CharWidths& widths) override;
     float Scale() const override { return scale; }
@@ -40,7 +40,8 @@ private:
     float scale;
     UniqueMemoryDc dc;
     DpiAwareFontHelper::FontHandle font;
-    HGDIOBJ previousFont = nullptr;
+    // After the context and the font: the font leaves the context before either goes.
+    ScopedSelectObject selectedFont;
     std::unordered_map<wchar_t, Entry> cache;
 };
 

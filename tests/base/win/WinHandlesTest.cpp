@@ -35,6 +35,30 @@ TEST(ScopedSelectObject, AFailedSelectionRestoresNothing) {
     EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_BITMAP), original);
 }
 
+// Kept as a member, an owner is made empty and assigned later, or moved: the
+// object goes back exactly once, at the end of the owner that last held it.
+TEST(ScopedSelectObject, AMovedOwnerPutsBackOnceAtTheEndOfTheLastOne) {
+    const UniqueScreenDc screen(::GetDC(nullptr));
+    const UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+    const HGDIOBJ original = ::GetCurrentObject(dc.get(), OBJ_BITMAP);
+    const UniqueHBitmap first(::CreateCompatibleBitmap(screen.get(), 4, 4));
+    {
+        ScopedSelectObject held;
+        EXPECT_FALSE(held);
+        held = ScopedSelectObject(dc.get(), first.get());
+        EXPECT_TRUE(held);
+        EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_BITMAP), first.get());
+        {
+            ScopedSelectObject moved(std::move(held));
+            EXPECT_FALSE(held);
+            EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_BITMAP), first.get());
+            held = std::move(moved);
+        }
+        EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_BITMAP), first.get()) << "the emptied owner put nothing back";
+    }
+    EXPECT_EQ(::GetCurrentObject(dc.get(), OBJ_BITMAP), original);
+}
+
 TEST(UniqueHeldMutex, ReleasesTheMutexForOtherThreads) {
     const UniqueHandle mutex(::CreateMutexW(nullptr, TRUE, nullptr)); // held by this thread from creation
     ASSERT_NE(mutex, nullptr);

@@ -484,7 +484,7 @@ TEST(BaseWindowLifecycle, DestroyingTheWindowEndsTheFocusFirst) {
     EXPECT_TRUE(field->windowThereAtBlur);
     EXPECT_EQ(window->eventSystem.Focused(), nullptr);
     EXPECT_EQ(field->blinkCancel, nullptr);
-    EXPECT_EQ(field->imeContext, nullptr);
+    EXPECT_EQ(field->imeContext.get(), nullptr);
     EXPECT_FALSE(field->caretVisible);
     other->DestroyWindow();
 }

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         window->eventSystem.EnsureFocusOn(field);
         field->caret = 20;
         const std::wstring pinyin = L"\x542F\x52A8";
-        HIMC context = static_cast<HIMC>(field->imeContext);
+        HIMC context = static_cast<HIMC>(field->imeContext.get());
         if (context == nullptr ||
             !::ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(pinyin.c_str()),
                                         static_cast<DWORD>(pinyin.size() * 2), nullptr, 0)) {

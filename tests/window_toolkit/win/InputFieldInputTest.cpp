@@ -309,7 +309,7 @@ bool Compose(HIMC context, const std::wstring& text) {
 
 TEST(FieldInputMethod, ACompositionIsShownAtTheCaretAndItsResultInsertedOnce) {
     ShownField f;
-    ASSERT_NE(f.field->imeContext, nullptr) << "this system gives the window no input context";
+    ASSERT_NE(f.field->imeContext.get(), nullptr) << "this system gives the window no input context";
     f.field->SetText(L"C:\\Skarn");
     f.field->caret = 3;
 
@@ -351,7 +351,7 @@ TEST(FieldInputMethod, ACompositionIsShownAtTheCaretAndItsResultInsertedOnce) {
 // input method is told to drop it, so no result string follows.
 TEST(FieldInputMethod, APressCommitsThePendingCompositionExactlyOnce) {
     ShownField f;
-    ASSERT_NE(f.field->imeContext, nullptr);
+    ASSERT_NE(f.field->imeContext.get(), nullptr);
     f.field->SetText(L"C:\\");
     f.field->caret = 3;
     ASSERT_TRUE(Compose(f.Context(), L"\x542F\x52A8"));
@@ -370,7 +370,7 @@ TEST(FieldInputMethod, APressCommitsThePendingCompositionExactlyOnce) {
 
 TEST(FieldInputMethod, LosingFocusDropsThePendingComposition) {
     ShownField f;
-    ASSERT_NE(f.field->imeContext, nullptr);
+    ASSERT_NE(f.field->imeContext.get(), nullptr);
     f.field->SetText(L"C:\\");
     f.field->caret = 3;
     ASSERT_TRUE(Compose(f.Context(), L"\x6E38"));
@@ -378,7 +378,7 @@ TEST(FieldInputMethod, LosingFocusDropsThePendingComposition) {
     ASSERT_EQ(f.field->composition, L"\x6E38");
     // A press on the bare background takes the focus away.
     ASSERT_EQ(Xdotool("mousemove --sync " + f.At(300, 100) + " click 1"), 0u);
-    ASSERT_TRUE(PumpUntil([&] { return f.field->imeContext == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.field->imeContext.get() == nullptr; }));
     EXPECT_EQ(f.field->composition, L"");
     EXPECT_EQ(f.field->textBuffer, L"C:\\");
     EXPECT_EQ(f.callbacks, 0);
@@ -397,7 +397,7 @@ public:
 
 TEST(FieldBlink, TheCaretBlinksEveryHalfSecondWhileFocusedAndStopsAfter) {
     ShownField f;
-    ASSERT_NE(f.field->imeContext, nullptr);
+    ASSERT_NE(f.field->imeContext.get(), nullptr);
     FrameCounter* counter = f.window->rootArea.GetOrAddComponent<FrameCounter>();
     f.window->eventSystem.LoseFocus();
     PumpPending();

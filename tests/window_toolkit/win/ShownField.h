@@ -74,7 +74,7 @@ struct ShownField {
     std::string At(int x, int y) const {
         return std::to_string(screen.left + x) + " " + std::to_string(screen.top + y);
     }
-    HIMC Context() const { return static_cast<HIMC>(field->imeContext); }
+    HIMC Context() const { return static_cast<HIMC>(field->imeContext.get()); }
 };
 
 // The characters that reached OnChar, as text.

@@ -30,6 +30,7 @@
 #include "ColorMatrixHelper.h"
 #include "InstallProgress.h"
 #include "InstallerWindow.h"
+#include "MessagePump.h"
 #include "RawImage.h"
 
 using namespace TavlenLauncher;
@@ -53,11 +54,10 @@ std::string Utf8(const std::wstring& text) {
     return bytes;
 }
 
+// Whatever is queued, through the installer's own loop.
 void Pump() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    while (!TavlenLauncher::MessagePump::DispatchQueued(msg)) {
     }
 }
 

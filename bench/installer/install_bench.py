@@ -78,6 +78,15 @@ SETTLE_SECONDS = 3.0
 
 # ------------------------------------------------------------------ the X server's side
 
+
+def agree_and_wait_for_the_tick(run):
+    """Ticks the agreement and waits until the tick is drawn: before that an
+    install click only brings the agreement's reminder."""
+    x, y = run.window.frame_point(*Points.AGREEMENT)
+    unticked = run.grab().crop(x - 10, y - 10, 20, 20)
+    run.agree()
+    wait_for(lambda: run.grab().crop(x - 10, y - 10, 20, 20) != unticked, 30, "the agreement's tick")
+
 class _XImage(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
                 ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
@@ -247,12 +256,7 @@ class Bench:
         probe_process = None
         try:
             run.wait_page("welcome", timeout=60)
-            # The tick must be drawn before the install click, or the click
-            # only brings the agreement's reminder.
-            x, y = run.window.frame_point(*Points.AGREEMENT)
-            unticked = run.grab().crop(x - 10, y - 10, 20, 20)
-            run.agree()
-            wait_for(lambda: run.grab().crop(x - 10, y - 10, 20, 20) != unticked, 30, "the agreement's tick")
+            agree_and_wait_for_the_tick(run)
             samples_file = self.scratch / f"probe-{label}.txt"
             stop_file = self.scratch / f"probe-{label}.stop"
             if probe:
@@ -333,10 +337,7 @@ class Bench:
         run = InstallerRun(self.prefix, self.options.installer, log=log)
         try:
             run.wait_page("welcome", timeout=60)
-            x, y = run.window.frame_point(*Points.AGREEMENT)
-            unticked = run.grab().crop(x - 10, y - 10, 20, 20)
-            run.agree()
-            wait_for(lambda: run.grab().crop(x - 10, y - 10, 20, 20) != unticked, 30, "the agreement's tick")
+            agree_and_wait_for_the_tick(run)
             run.install()
             frames, end = run.watch_installation(timeout=900)
             if end != "finish":

@@ -28,7 +28,6 @@ Usage: boxes_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.e
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -37,7 +36,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import installer_case  # noqa: E402
 from driver import DriverError, Process, Window, wait_for  # noqa: E402
-from installer import DEFAULT_INSTALL_PATH, TITLE, Points, wait_launch_record  # noqa: E402
+from installer import DEFAULT_INSTALL_PATH, TITLE, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
 QUIT = ("提示", "是否退出安装？")
@@ -93,12 +92,7 @@ class CloseWhileBusyTest(BoxesCase):
 
     def test_a_close_request_while_waiting_for_the_launcher_to_close(self):
         self.render_boxes((*LAUNCHER_RUNNING, False))
-        folder = self.prefix.unix_path(self.LAUNCHER_FOLDER)
-        folder.mkdir(parents=True, exist_ok=True)
-        shutil.copy(Path(installer_case.options.stage) / "Skarn.exe", folder / "Skarn.exe")
-        launcher = self.prefix.start(folder / "Skarn.exe")
-        self.addCleanup(launcher.kill)
-        wait_launch_record(folder)
+        launcher = self.start_launcher(self.LAUNCHER_FOLDER)
 
         run = self.start_installer("close-during-wait.log")
         run.wait_page("welcome")

@@ -23,6 +23,7 @@ import argparse
 import base64
 import json
 import re
+import shutil
 import sys
 import unittest
 from pathlib import Path
@@ -31,7 +32,8 @@ from driver import Display, Prefix, Process, Window, wait_for
 from progress_reading import ProgressReferences
 from installer import (COLLAPSED_HEIGHT, GRAPHICS_DRIVERS_KEY, PUBLIC_DESKTOP, PUBLISHER, START_MENU_FOLDER,
                        UNINSTALL_KEY, WIDTH, BoxReferences, InstallerRun, MessageBox, Points,
-                       decode_install_config, files_below, link_points_to, presented_frame, reset_install_state)
+                       decode_install_config, files_below, link_points_to, presented_frame, reset_install_state,
+                       wait_launch_record)
 
 # The command line, read by main().
 options = None
@@ -73,6 +75,17 @@ class InstallerCase(unittest.TestCase):
         self.addCleanup(run.kill)
         self._runs.append(run)
         return run
+
+    def start_launcher(self, folder):
+        """The stand-in launcher, started from the Windows folder `folder`;
+        returned once it has started (it serves its pipe right after)."""
+        unix_folder = self.prefix.unix_path(folder)
+        unix_folder.mkdir(parents=True, exist_ok=True)
+        shutil.copy(Path(options.stage) / "Skarn.exe", unix_folder / "Skarn.exe")
+        launcher = self.prefix.start(unix_folder / "Skarn.exe")
+        self.addCleanup(launcher.kill)
+        wait_launch_record(unix_folder)
+        return launcher
 
     def start_holder(self, mode, name, *extra):
         """PipeAndMutexHolder holding one object (see its source), returned once

@@ -34,14 +34,13 @@ Usage: running_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst
                        [TestClass]
 """
 
-import shutil
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import installer_case  # noqa: E402
 from driver import Process, Window, wait_for  # noqa: E402
-from installer import DEFAULT_INSTALL_PATH, TITLE, MessageBox, Points, wait_launch_record  # noqa: E402
+from installer import DEFAULT_INSTALL_PATH, TITLE, MessageBox, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
 INSTALLER_RUNNING = ("错误", "已有安装程序运行中")
@@ -113,19 +112,8 @@ class RunningLauncherTest(InstallerCase):
         super().setUp()
         self.render_boxes((*LAUNCHER_RUNNING, False), (*CLOSE_FAILED, True))
 
-    def start_launcher(self):
-        """The stand-in launcher, started from a folder of its own; returned
-        once it has started (it serves its pipe right after)."""
-        folder = self.prefix.unix_path(self.LAUNCHER_FOLDER)
-        folder.mkdir(parents=True, exist_ok=True)
-        shutil.copy(Path(installer_case.options.stage) / "Skarn.exe", folder / "Skarn.exe")
-        launcher = self.prefix.start(folder / "Skarn.exe")
-        self.addCleanup(launcher.kill)
-        wait_launch_record(folder)
-        return launcher
-
     def test_a_launcher_that_closes_on_the_command(self):
-        launcher = self.start_launcher()
+        launcher = self.start_launcher(self.LAUNCHER_FOLDER)
         before = self.machine_state()
         run = self.start_installer("launcher-closes.log")
         run.wait_page("welcome")

@@ -18,7 +18,8 @@ export WINEPREFIX=\"\${SKARN_WINEPREFIX:-${SKARN_WINEPREFIX}}\"
 # A prefix with its own font configuration sees only the faces it lists.
 if [ -f \"\$WINEPREFIX/fonts.conf\" ]; then export FONTCONFIG_FILE=\"\$WINEPREFIX/fonts.conf\"; fi
 export WINEDEBUG=\${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=\${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko prompts, no menu entries written into the home directory.
+export WINEDLLOVERRIDES=\"\${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}\"
 exec wine \"$@\"
 ")
 file(CHMOD ${SKARN_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

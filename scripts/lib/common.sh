@@ -45,12 +45,18 @@ skarn_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The DLL overrides of every Wine call here. No Mono or Gecko installer
+# prompts: nothing here needs them. No menu builder: it would write menu entries
+# and desktop files into the real home directory for the shortcuts a test makes,
+# and at a server's start it is a program that waits for the desktop (see
+# skarn_wine_serve).
+SKARN_WINE_DLL_OVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
 # skarn_wine_env BUILD_DIR: the environment every Wine call of that build tree uses.
 skarn_wine_env() {
   export WINEPREFIX="$1/wineprefix"
   export WINEDEBUG=-all
-  # No Mono or Gecko installer prompts: nothing here needs them.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDLLOVERRIDES=$SKARN_WINE_DLL_OVERRIDES
 }
 
 # skarn_wine_use PREFIX: the environment of a Wine call in that prefix (run it in
@@ -58,7 +64,7 @@ skarn_wine_env() {
 # file lists, on every call: Wine keeps a font cache in the prefix, which must
 # not meet two different sets of faces.
 skarn_wine_use() {
-  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=$SKARN_WINE_DLL_OVERRIDES
   if [[ -f $1/fonts.conf ]]; then export FONTCONFIG_FILE=$1/fonts.conf; fi
 }
 
@@ -87,7 +93,13 @@ EOF
   fi
   (
     skarn_wine_use "$prefix"
-    wineboot -i >/dev/null 2>&1 || true
+    # A prefix wineboot could not finish (a full disk, say) lacks DLLs that
+    # every program needs: it must not be marked ready.
+    if ! wineboot -i >/dev/null 2>&1; then
+      wineserver -w
+      skarn_log "wineboot could not make $prefix"
+      exit 1
+    fi
     wineserver -w
     if [[ -z $kind ]]; then
       local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
@@ -95,7 +107,7 @@ EOF
       wine reg add "$key" /v "Microsoft YaHei" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
       wineserver -w
     fi
-  )
+  ) || return 1
   # The server has written the registry out: a prefix whose substitutes did not
   # arrive is not marked ready, or every later run would use it as it is.
   if [[ -z $kind ]] && ! { grep -qF '"Microsoft YaHei"="WenQuanYi Micro Hei"' "$prefix/system.reg" &&
@@ -109,16 +121,60 @@ EOF
 # Prefixes whose servers skarn_wine_stop ends.
 SKARN_WINE_STARTED=()
 
-# skarn_wine_serve PREFIX: keeps the prefix's server running until skarn_wine_stop.
+# skarn_wine_serve PREFIX: keeps the prefix's server running until skarn_wine_stop,
+# with its desktop process on $DISPLAY, when set, up before any program runs.
+#
+# A Wine server keeps the monitors its programs see in its registry, written by
+# the first program that finds none there, from the display driver that program
+# has. A program that needs the desktop while no desktop process runs starts one
+# and waits for it 10 s at most; past that (a busy machine, a fresh server still
+# starting its services) it goes on with Wine's null display driver, whose
+# monitor is a made-up 1024 x 768 one. Written first, that monitor is what every
+# later program of the server reads, whatever X display it draws on: windows
+# are centred and clamped on a screen that is not there. So the desktop process
+# is started first and alone (it waits for nothing), and no program runs until
+# it has written the monitors from the X server. It stays until the server ends
+# (its starter waits on it), so no later program has to start another.
 skarn_wine_serve() {
+  SKARN_WINE_STARTED+=("$1")
   (
     skarn_wine_use "$1"
-    # wineserver -p exits with 2 when this prefix's server is already running (an
-    # earlier start that was not stopped): that server serves just as well.
+    # A server still running here is one a session left behind when it could
+    # not stop it: it holds the monitors of that session's display.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 || true
+    if [[ -n ${DISPLAY:-} ]]; then
+      skarn_wine_desktop_up "$1" || exit 1
+    fi
     wine cmd /c exit >/dev/null 2>&1 || true
   )
-  SKARN_WINE_STARTED+=("$1")
+}
+
+# skarn_wine_desktop_up PREFIX: starts the desktop process of the prefix's
+# running server (whose environment the caller has set) on $DISPLAY and waits
+# until it has written the display's monitors, from the X display driver.
+skarn_wine_desktop_up() {
+  local prefix=$1 found deadline=$((SECONDS + 120))
+  # The services of a fresh server inherit the standard streams of its first
+  # program: nothing may hold a pipe of the caller's.
+  wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  until wine reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' /v '\Device\Video0' >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then
+      skarn_log "the desktop process of $prefix wrote no display within 120 s"
+      return 1
+    fi
+    sleep 0.2
+  done
+  found=$(mktemp)
+  wine reg query 'HKLM\System\CurrentControlSet\Control\Video' /s >"$found" 2>/dev/null || true
+  if ! grep -qE 'GraphicsDriver[[:space:]]+REG_SZ[[:space:]]+winex11\.drv' "$found"; then
+    skarn_log "the desktop process of $prefix has no X display driver on $DISPLAY:" \
+      "$(grep -E 'DriverError' "$found" | sed -E 's/.*REG_SZ[[:space:]]+//' | head -n 1)"
+    rm -f "$found"
+    return 1
+  fi
+  rm -f "$found"
 }
 
 # skarn_wine_start BUILD_DIR: the build tree's prefix, made once, its server

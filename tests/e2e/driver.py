@@ -184,6 +184,7 @@ class Prefix:
         self.path = Path(path).resolve()
         self.display = display
         self.log_pixels = log_pixels
+        self._desktop = None
 
     @property
     def scale(self):
@@ -226,8 +227,13 @@ class Prefix:
             self.run(["wineserver", "-k"])
             shutil.rmtree(self.path)
         self.path.mkdir(parents=True)
-        self.run(["wineboot", "-i"], timeout=300)
+        # A prefix wineboot could not finish (a full disk, say) lacks DLLs that
+        # every program needs: it is not marked ready, and the next call starts
+        # it again.
+        status = self.run(["wineboot", "-i"], timeout=300)
         self.run(["wineserver", "-w"])
+        if status != 0:
+            raise DriverError(f"wineboot could not make the prefix {self.path} (status {status})")
         self._keep_user_folders_inside()
         if self.log_pixels != 96:
             for key in (r"HKCU\Control Panel\Desktop",
@@ -250,13 +256,44 @@ class Prefix:
 
     def start_server(self):
         """Keeps the prefix's server running until stop_server(), so that every
-        program starts warm and the services never hang on to a test's pipes."""
+        program starts warm and the services never hang on to a test's pipes,
+        with its desktop process on the display up before any program runs.
+
+        A Wine server keeps the monitors its programs see in its registry,
+        written by the first program that finds none there, from the display
+        driver that program has. A program that needs the desktop while no
+        desktop process runs starts one and waits for it 10 s at most; past
+        that (a busy machine, a fresh server still starting its services) it
+        goes on with Wine's null display driver: it makes no window, and its
+        made-up 1024 x 768 monitor, written first, is what every later program
+        of the server reads. So the desktop process is started first and alone
+        (it waits for nothing), and no program runs until it has written the
+        monitors from the X server. It stays until the server ends (its starter
+        waits on it), so no later program has to start another."""
         self.run(["wineserver", "-p"])
+        self._desktop = subprocess.Popen(["wine", "explorer.exe", "/desktop"], env=self.env(),
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL, start_new_session=True)
+        wait_for(lambda: self.wine("reg", "query", r"HKLM\HARDWARE\DEVICEMAP\VIDEO", "/v", r"\Device\Video0") == 0,
+                 120, f"the desktop process of {self.path} to write the display", interval=0.2)
+        video = self.registry_tree(r"HKLM\System\CurrentControlSet\Control\Video") or {}
+        drivers = {name: value for values in video.values() for name, value in values.items()
+                   if name in ("GraphicsDriver", "DriverError")}
+        if drivers.get("GraphicsDriver") != "winex11.drv":
+            raise DriverError(f"the desktop process of {self.path} has no X display driver on {self.display.name}: "
+                              f"{drivers.get('DriverError', drivers)}")
         self.wine("cmd", "/c", "exit")
 
     def stop_server(self):
         """Ends every process of this prefix, and its server."""
         self.run(["wineserver", "-k"])
+        if self._desktop is not None:
+            try:
+                self._desktop.wait(30)
+            except subprocess.TimeoutExpired:
+                os.killpg(self._desktop.pid, signal.SIGKILL)
+                self._desktop.wait()
+            self._desktop = None
 
     def start(self, program, arguments=(), cwd=None, extra_env=None, remove_env=(), log=None):
         """Starts a Windows program in the background, in its own process group.
@@ -291,8 +328,8 @@ class Prefix:
             current = exact
         return current
 
-    def registry_values(self, key):
-        """The values of one registry key as a dict (name "" for the default value),
+    def registry_tree(self, key):
+        """The key and every key below it, {full key name: {value name: value}},
         or None when the key does not exist. Read through an exported file, since
         reg query writes to a pipe in the ANSI code page and loses Chinese."""
         with tempfile.TemporaryDirectory() as scratch:
@@ -300,7 +337,14 @@ class Prefix:
             status = self.wine("reg", "export", key, self.windows_path(exported), "/y")
             if status != 0 or not exported.exists():
                 return None
-            keys = parse_registry_export(exported.read_bytes())
+            return parse_registry_export(exported.read_bytes())
+
+    def registry_values(self, key):
+        """The values of one registry key as a dict (name "" for the default value),
+        or None when the key does not exist."""
+        keys = self.registry_tree(key)
+        if keys is None:
+            return None
         for name, values in keys.items():
             if name.lower() == _full_key_name(key).lower():
                 return values

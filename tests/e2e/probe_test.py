@@ -10,8 +10,11 @@ Usage: probe_test.py --probe InputProbe.exe --prefixes DIR --artifacts DIR
 """
 
 import argparse
+import os
+import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -104,6 +107,7 @@ class DriverOnProbeTest(unittest.TestCase):
             self.assertEqual(int(start["dpi"]), dpi)
             self.assertAlmostEqual(float(start["scale"]), prefix.scale)
             self.assertEqual(int(start["acp"]), 65001)
+            self.assertEqual(start["monitor"], f"{self.display.width}x{self.display.height}")
             frame = window.geometry()
             self.assertEqual((frame.width, frame.height), (LOGICAL_SIZE[0] * dpi // 96, LOGICAL_SIZE[1] * dpi // 96))
             self.assertEqual(window.logical_size(), LOGICAL_SIZE)
@@ -166,6 +170,113 @@ class DriverOnProbeTest(unittest.TestCase):
         self.assertEqual(prefix.registry_value(r"hklm\software\skarne2e\探针", "tdrdelay"), 60)
         self.assertIsNone(prefix.registry_values(r"HKLM\Software\SkarnE2E\absent"))
         self.assertEqual(prefix.registry_value(key, "absent", "none"), "none")
+
+
+class FrozenDesktopProcess:
+    """Stops the first desktop process (explorer.exe /desktop) of a prefix as it
+    starts and lets it go `seconds` later: a desktop process slow to come up,
+    as on a busy machine, without a busy machine. It is stopped once its server
+    counts it started (its kernel32.dll is mapped, which the Windows side of its
+    start does after that), from when a program that started it waits only so
+    long, and before it could load its display driver. Leaving the block waits
+    for the end of the freeze (or of the search, a minute without one)."""
+
+    def __init__(self, prefix, seconds):
+        self.prefix, self.seconds = prefix, seconds
+        self.frozen = None
+        self._abandon = threading.Event()
+        self._thread = threading.Thread(target=self._freeze, daemon=True)
+
+    def _desktop_process(self):
+        wanted = f"WINEPREFIX={self.prefix.path}".encode()
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            try:
+                if b"explorer.exe\0/desktop" in Path("/proc", name, "cmdline").read_bytes() and \
+                        wanted in Path("/proc", name, "environ").read_bytes().split(b"\0"):
+                    return int(name)
+            except OSError:
+                continue
+        return None
+
+    @staticmethod
+    def _started(pid):
+        try:
+            return b"kernel32.dll" in Path("/proc", str(pid), "maps").read_bytes().lower()
+        except OSError:
+            return False
+
+    def _freeze(self):
+        deadline = time.monotonic() + 60
+        pid = None
+        while not self._abandon.is_set() and time.monotonic() < deadline:
+            if pid is None or not Path("/proc", str(pid)).exists():
+                pid = self._desktop_process()
+            if pid is not None and self._started(pid):
+                try:
+                    os.kill(pid, signal.SIGSTOP)
+                    self.frozen = pid
+                    self._abandon.wait(self.seconds)
+                finally:
+                    os.kill(pid, signal.SIGCONT)
+                return
+            time.sleep(0.001)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, exception_type, *exception):
+        if exception_type is not None:
+            self._abandon.set()
+        self._thread.join()
+
+
+class SlowDesktopProcessTest(unittest.TestCase):
+    """A program that needs the desktop while no desktop process runs starts one
+    and waits for it, 10 s at most for some; past that it goes on with Wine's
+    null display driver, and its made-up 1024 x 768 monitor, written first, is
+    what every later program of the server reads. Both ways a prefix's server is
+    started for tests (the driver's and scripts/lib/common.sh's) must bring the
+    desktop process up themselves, however slowly it comes, so that the
+    programs then see the display's monitor and make their windows."""
+
+    SECONDS = 12
+    COMMON_SH = Path(__file__).resolve().parents[2] / "scripts" / "lib" / "common.sh"
+
+    def setUp(self):
+        self.display = Display(1800, 1000).start()
+        self.addCleanup(self.display.stop)
+        self.prefix = Prefix(Path(options.prefixes) / "prefix-96", self.display).create()
+        self.prefix.stop_server()
+        self.addCleanup(self.prefix.stop_server)
+
+    def check_server_start(self, start):
+        with FrozenDesktopProcess(self.prefix, self.SECONDS) as frozen:
+            start()
+        # Nothing else ran while the desktop process was stopped: a program left
+        # waiting for it would have given up by now.
+        self.assertIsNotNone(frozen.frozen, "the server came up without a desktop process")
+        log_path = Path(options.artifacts) / "slow-desktop-probe.log"
+        log_path.unlink(missing_ok=True)
+        program = self.prefix.start(options.probe, [self.prefix.windows_path(log_path), 0])
+        try:
+            Window.find(self.display, TITLE)
+            (start_event,) = ProbeLog(lambda: log_path).wait_count("start", 1)
+            self.assertEqual(start_event["monitor"], f"{self.display.width}x{self.display.height}")
+        finally:
+            program.kill()
+
+    def test_the_driver_starts_the_server(self):
+        self.check_server_start(self.prefix.start_server)
+
+    def test_the_scripts_start_the_server(self):
+        def serve():
+            subprocess.run(["bash", "-c", f'source "{self.COMMON_SH}" && skarn_wine_serve "{self.prefix.path}"'],
+                           env=self.display.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=True, timeout=180)
+        self.check_server_start(serve)
 
 
 def main():

@@ -7,6 +7,7 @@
 // Usage: InputProbe.exe LOG_FILE EXIT_CODE
 // Each log line is UTF-8: an event name and key=value fields, separated by tabs:
 //   start  dpi=192  scale=2  acp=65001  width=800  height=600   (physical size)
+//          monitor=2400x1600   (the physical size of the window's monitor)
 //   down   x=120  y=80       (logical pixels, window-relative)
 //   up     inside=yes
 //   key    vk=86
@@ -147,9 +148,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // After the first frame, which gives the window its physical size.
     RECT frame{};
     GetWindowRect(window->Handle(), &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
     Log(L"start\tdpi=" + std::to_wstring(GetDpiForWindow(window->Handle())) + L"\tscale=" +
         std::to_wstring(window->DpiScale()) + L"\tacp=" + std::to_wstring(GetACP()) + L"\twidth=" +
-        std::to_wstring(frame.right - frame.left) + L"\theight=" + std::to_wstring(frame.bottom - frame.top));
+        std::to_wstring(frame.right - frame.left) + L"\theight=" + std::to_wstring(frame.bottom - frame.top) +
+        L"\tmonitor=" + std::to_wstring(monitor.rcMonitor.right - monitor.rcMonitor.left) + L"x" +
+        std::to_wstring(monitor.rcMonitor.bottom - monitor.rcMonitor.top));
 
     // The installer's own loop.
     MSG msg{};

@@ -575,30 +575,50 @@ class Window:
         the frame that shows the control under the pointer was drawn after
         every earlier input was handled, and the frame that shows it as before
         was drawn after that; it is the one returned, read in the same grab.
-        No time is guessed at: under any load the frames come when they come
-        (timeout only bounds a window that never answers). The window must be
-        enabled, the marker uncovered and not under the pointer already.
+
+        The screen may show a frame older than the earlier input when the
+        handshake starts (a box just closed, its owner not yet redrawn
+        undarkened): then the first change seen is that input's frame, not the
+        pointer's, and the look before never comes back. So a round that does
+        not end where it began is followed by another from what the screen
+        shows then, each given twice the time of the one before; a round that
+        ends where it began was answered by the window after all earlier input.
+        No time is guessed at: a slow window only costs rounds (timeout only
+        bounds a window that never answers). The window must be enabled, the
+        marker uncovered and not under the pointer already.
         Returns the Frame; the pointer ends where it was."""
         here = dict(field.split(":", 1) for field in self.display.run(["xdotool", "getmouselocation"]).split())
         back = (int(here["x"]), int(here["y"]))
-        geometry = self.geometry()
-        left, top = self.frame_point(marker[0], marker[1])
-        right, bottom = self.frame_point(marker[0] + marker[2], marker[1] + marker[3])
-        area = Rect(geometry.x + left, geometry.y + top, right - left, bottom - top)
-        if area.x <= back[0] < area.x + area.width and area.y <= back[1] < area.y + area.height:
-            raise DriverError(f"the pointer rests on the marker {marker} of {self.title!r} already")
-        before = self.display.grab(area)
-        over = self.screen_point(marker[0] + marker[2] // 2, marker[1] + marker[3] // 2)
-        self.display.run(["xdotool", "mousemove", "--sync", str(over[0]), str(over[1])])
-        wait_for(lambda: self.display.grab(area) != before, timeout,
-                 f"the window {self.title!r} to show the pointer over {marker}", interval=0.01)
-        self.display.run(["xdotool", "mousemove", "--sync", str(back[0]), str(back[1])])
-        def restored():
-            if self.display.grab(area) != before:
-                return None
-            frame = self.display.grab(self.geometry())
-            return frame if self.crop(frame, *marker) == before else None
-        return wait_for(restored, timeout, f"the window {self.title!r} to show {marker} as before", interval=0.01)
+        deadline = time.monotonic() + timeout
+        round_time = 2.0
+        while True:
+            geometry = self.geometry()
+            left, top = self.frame_point(marker[0], marker[1])
+            right, bottom = self.frame_point(marker[0] + marker[2], marker[1] + marker[3])
+            area = Rect(geometry.x + left, geometry.y + top, right - left, bottom - top)
+            if area.x <= back[0] < area.x + area.width and area.y <= back[1] < area.y + area.height:
+                raise DriverError(f"the pointer rests on the marker {marker} of {self.title!r} already")
+            before = self.display.grab(area)
+            over = self.screen_point(marker[0] + marker[2] // 2, marker[1] + marker[3] // 2)
+            self.display.run(["xdotool", "mousemove", "--sync", str(over[0]), str(over[1])])
+            wait_for(lambda: self.display.grab(area) != before, max(deadline - time.monotonic(), 0),
+                     f"the window {self.title!r} to show the pointer over {marker}", interval=0.01)
+            self.display.run(["xdotool", "mousemove", "--sync", str(back[0]), str(back[1])])
+
+            def restored():
+                if self.display.grab(area) != before:
+                    return None
+                frame = self.display.grab(self.geometry())
+                return frame if self.crop(frame, *marker) == before else None
+
+            left_time = deadline - time.monotonic()
+            try:
+                return wait_for(restored, max(min(round_time, left_time), 0),
+                                f"the window {self.title!r} to show {marker} as before", interval=0.01)
+            except DriverError:
+                if round_time >= left_time:
+                    raise
+            round_time *= 2
 
     def frame_point(self, x, y):
         """The pixel of a Frame grabbed from this window that shows the logical point (x, y)."""

@@ -49,6 +49,7 @@ Usage: install_bench.py --installer SkarnLauncherBench.exe --extract skarn-extra
 """
 
 import argparse
+import contextlib
 import ctypes
 import math
 import re
@@ -453,6 +454,25 @@ def print_responsiveness(bench, probe_runs):
           f"{max(pooled):.2f} ms (target <= 200)", flush=True)
 
 
+@contextlib.contextmanager
+def benched_prefix(options, display, path, log_pixels=96):
+    """A Bench in a bare prefix at `path` on `display`, its server started
+    afresh; at the end the last run's files (the size of the package) are
+    removed and the server is stopped."""
+    prefix = Prefix(path, display, log_pixels=log_pixels).create()
+    prefix.stop_server()
+    prefix.start_server()
+    bench = None
+    try:
+        bench = Bench(options, display, prefix)
+        yield bench
+        bench.clear_outputs()
+    finally:
+        if bench is not None:
+            bench.xwatch.close()
+        prefix.stop_server()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("installer", "extract", "probe", "frame-bench", "progress-reference", "package", "listing",
@@ -466,13 +486,8 @@ def main():
 
     with Display(1600, 1200) as display:
         # Scale 1: the frame, the install time, the answer times, the frames read.
-        prefix = Prefix(scratch / "wineprefix-bare", display).create()
-        prefix.stop_server()
-        prefix.start_server()
-        bench = None
-        try:
-            bench = Bench(options, display, prefix)
-
+        with benched_prefix(options, display, scratch / "wineprefix-bare") as bench:
+            prefix = bench.prefix
             # 3. The welcome page's frame, on a quiet prefix.
             log = scratch / "welcome-frame.log"
             log.unlink(missing_ok=True)
@@ -486,30 +501,14 @@ def main():
             # 2. Responsiveness during the same installation.
             print_responsiveness(bench, options.probe_runs)
             bench.read_progress_frames()
-            # The last run's files are not kept: they are the size of the package.
-            bench.clear_outputs()
-        finally:
-            if bench is not None:
-                bench.xwatch.close()
-            prefix.stop_server()
 
     # Scale 2 (a prefix at 192 DPI): the install time against the same peer, in
     # the same prefix, and the frames read. The screen is larger: the window,
     # 1504 x 916 pixels, first comes up at (100, 100) before it is centred.
     with Display(2000, 1600) as display:
-        prefix = Prefix(scratch / "wineprefix-bare-192", display, log_pixels=192).create()
-        prefix.stop_server()
-        prefix.start_server()
-        bench = None
-        try:
-            bench = Bench(options, display, prefix)
+        with benched_prefix(options, display, scratch / "wineprefix-bare-192", log_pixels=192) as bench:
             print_install_times(bench, options, *time_installs(bench, options.runs))
             bench.read_progress_frames()
-            bench.clear_outputs()
-        finally:
-            if bench is not None:
-                bench.xwatch.close()
-            prefix.stop_server()
     return 0
 
 

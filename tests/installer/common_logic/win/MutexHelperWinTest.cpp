@@ -39,6 +39,18 @@ bool WaitUntilListening(const std::wstring& name) {
     return WaitNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), 10000) != FALSE;
 }
 
+// The error a client gets that opens the pipe to read and write, as the
+// launcher's own clients do; ERROR_SUCCESS when it could.
+DWORD ReadWriteOpenError(const std::wstring& name) {
+    const HANDLE client = CreateFileW((L"\\\\.\\pipe\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (client == INVALID_HANDLE_VALUE) {
+        return GetLastError();
+    }
+    CloseHandle(client);
+    return ERROR_SUCCESS;
+}
+
 // A program started for one test and ended when the test ends, whatever happens.
 class Helper {
 public:
@@ -164,10 +176,7 @@ TEST(MutexHelperWinTest, ABusyPipeCountsAsServed) {
     Holder holder(L"pipe-busy", name);
     ASSERT_TRUE(holder.Ready());
     // The only instance has a client, so a second one is refused as busy...
-    const HANDLE probe = CreateFileW((L"\\\\.\\pipe\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_EQ(probe, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_BUSY));
+    ASSERT_EQ(ReadWriteOpenError(name), static_cast<DWORD>(ERROR_PIPE_BUSY));
     // ...yet a program serves it.
     EXPECT_TRUE(MutexHelper::ExistNamePipe(name));
     // A close command cannot get through; sending it is no error.
@@ -183,10 +192,7 @@ TEST(MutexHelperWinTest, AnInboundOnlyPipeCountsAsServedAndTakesTheCommand) {
     Holder holder(L"pipe-inbound", name, record.wstring());
     ASSERT_TRUE(holder.Ready());
     // A client that asks to read is refused by the pipe that stands...
-    const HANDLE probe = CreateFileW((L"\\\\.\\pipe\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_EQ(probe, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ASSERT_EQ(ReadWriteOpenError(name), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     // ...which still means a program serves it,
     EXPECT_TRUE(MutexHelper::ExistNamePipe(name));
     // and the command reaches it: the holder ends once it has the bytes.

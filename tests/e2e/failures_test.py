@@ -108,7 +108,9 @@ class FailureAndRetryTest(TaskbarCase):
         log = "locked-file.log"
         run = self.start_recorded_installer(log)
         run.wait_page("welcome")
-        self.assertEqual(self.taskbar_calls(), [("state", NO_PROGRESS)])
+        # The taskbar list is made once the window shows, before any input is
+        # taken: its first call may come after the first frame.
+        self.assertEqual(self.wait_taskbar_state(NO_PROGRESS, 0), [("state", NO_PROGRESS)])
         run.agree()
         run.install()
         frames, end = run.watch_installation()

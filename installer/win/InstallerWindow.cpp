@@ -109,8 +109,10 @@ void InstallerWindow::RegisterWindowClass() {
 }
 
 InstallerWindow::InstallerWindow()
-    : BaseWindow(Width, CollapsedHeight), folderPicker([](std::wstring& folder) {
-          return NativeFolderDialog::ShowDialog(folder, L"选择文件夹");
+    : BaseWindow(Width, CollapsedHeight), folderPicker([this](std::wstring& folder) {
+          // Owned by this window, which it holds disabled: unowned, it would
+          // fall behind the window at a click on it or a switch to it.
+          return NativeFolderDialog::ShowDialog(folder, L"选择文件夹", Handle());
       }) {
     RegisterWindowClass();
     backgroundBitmap = ResMgr::GetBitmap("INSTALLER_BG");

@@ -14,7 +14,7 @@ constexpr DWORD kOptions = NativeFolderDialog::FOS_PICKFOLDERS | NativeFolderDia
 
 // The dialog's answer, or false. Locals are declared so that the text is freed
 // before the item and the item released before the dialog.
-bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction createInstance) {
+bool Pick(std::wstring& folder, std::wstring_view title, HWND owner, CreateInstanceFunction createInstance) {
     ComPtr<IFileOpenDialog> dialog;
     if (createInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_ALL, __uuidof(IFileOpenDialog), PutOut(dialog)) !=
         S_OK)
@@ -26,7 +26,7 @@ bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction 
         dialog->SetTitle(text.c_str());
     }
     // Cancelling answers a failing HRESULT too.
-    if (FAILED(dialog->Show(nullptr))) return false;
+    if (FAILED(dialog->Show(owner))) return false;
     ComPtr<IShellItem> item;
     if (FAILED(dialog->GetResult(PutOut(item)))) return false;
     if (!item && FAILED(dialog->GetFolder(PutOut(item)))) return false;
@@ -41,11 +41,11 @@ bool Pick(std::wstring& folder, std::wstring_view title, CreateInstanceFunction 
 
 } // namespace
 
-bool NativeFolderDialog::ShowDialog(std::wstring& folder, std::wstring_view title,
+bool NativeFolderDialog::ShowDialog(std::wstring& folder, std::wstring_view title, HWND owner,
                                     CreateInstanceFunction createInstance) {
     folder.clear();
     try {
-        if (Pick(folder, title, createInstance)) return true;
+        if (Pick(folder, title, owner, createInstance)) return true;
     } catch (const std::exception& error) {
         WriteErrorLine("NativeFolderDialog", error);
     } catch (...) {

@@ -11,12 +11,19 @@ close button. During the 500 ms wait after the running launcher (the stand-in,
 which ends on the close command) was asked to close: the wait's end installs,
 with no box over the window, up to the finish page.
 
+AboveItsWindowTest, on a display that runs openbox: a box over the window (the
+agreement's) stays above it, its text readable on the screen, after clicks on
+the window beside it and after Alt+Tab; its "确定" still answers, and the window
+then installs. The folder dialog likewise stays above the window after a click
+on the window where the dialog leaves it uncovered.
+
 MinimisedFailureTest: the window is minimised during an installation that then
 fails (a package file held open without sharing by PipeAndMutexHolder). The
 failure box must stand on the screen, show its text and take "确定"; the window,
 restored, is back on the welcome page and installs once the file is let go.
 Minimising and restoring are a window manager's: this test's display runs
-openbox, without which Wine neither unmaps a minimised window nor gives it back.
+openbox, without which Wine neither unmaps a minimised window nor gives it back
+(nor restacks windows on a click or Alt+Tab).
 
 Screenshots go to the artefacts' "boxes" folder.
 
@@ -29,16 +36,17 @@ Usage: boxes_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.e
 
 import os
 import signal
-import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import installer_case  # noqa: E402
-from driver import DriverError, Process, Window, wait_for  # noqa: E402
+from driver import Process, Window, wait_for  # noqa: E402
 from installer import DEFAULT_INSTALL_PATH, TITLE, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
+AGREEMENT = ("提示", "请先阅读并勾选用户协议和隐私政策。")
 QUIT = ("提示", "是否退出安装？")
 LAUNCHER_RUNNING = ("提示", "启动器正在运行，继续安装将关闭启动器。")
 FAILED = ("提示", "安装失败，请尝试重试/修改安装路径/重新启动计算机。")
@@ -67,9 +75,10 @@ class CloseWhileBusyTest(BoxesCase):
         run = self.start_installer("close-during-dialog.log")
         run.wait_page("welcome")
         run.expand()
+        bright = run.bright_points(run.presented())
         run.click(Points.CHANGE)
         dialog = Window.find(self.display, DIALOG_TITLE)
-        wait_for(lambda: run.page() is None, 10, "the installer window to take its disabled look")
+        run.wait_darkened(bright, dialog)
         request = self.start_close_request()
         self.assertEqual(request.wait(60), 0, "the close request was not posted while the dialog was open")
 
@@ -112,36 +121,97 @@ class CloseWhileBusyTest(BoxesCase):
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
 
 
-class MinimisedFailureTest(BoxesCase):
-    # The installer with the larger package: its failure at the second big file
-    # comes long after the click that minimises it.
-    LOCKED = DEFAULT_INSTALL_PATH + "\\data\\large-2.bin"
+class WindowManagerCase(BoxesCase):
+    """A display that runs openbox, ended with the test."""
 
     def setUp(self):
         super().setUp()
-        self.start_window_manager()
+        self.addCleanup(self.display.start_window_manager())
 
-    def start_window_manager(self):
-        """openbox on this test's display, ended by its process id with the test."""
-        manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.display.env(), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
 
-        def stop():
-            manager.terminate()
-            try:
-                manager.wait(10)
-            except subprocess.TimeoutExpired:
-                manager.kill()
-                manager.wait()
-        self.addCleanup(stop)
+class AboveItsWindowTest(WindowManagerCase):
+    """What holds the installer window disabled stays above it whatever the
+    user clicks or switches to."""
 
-        def managing():
-            if manager.poll() is not None:
-                raise DriverError("openbox ended")
-            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.display.env(),
-                                   capture_output=True, text=True)
-            return "window id" in check.stdout
-        wait_for(managing, 20, "openbox to manage the display", interval=0.1)
+    # Points of the installer window's panel that a box centred over it leaves
+    # uncovered (its window is 648 x 340 over the middle of the panel).
+    BESIDE_A_BOX = ((30, 300), (740, 200))
+
+    def assert_stays_above(self, top, below, what):
+        """The window manager keeps `top` above `below` for a while after the
+        input: a window raised by it would come up within that time."""
+        def order():
+            stacking = self.display.stacking()
+            self.assertIn(below.id, stacking, f"{what}: the installer window is not managed")
+            self.assertIn(top.id, stacking, f"{what}: {top.title!r} is not managed")
+            return stacking.index(top.id) > stacking.index(below.id)
+        for _ in range(10):
+            self.assertTrue(order(), f"{what}: {top.title!r} fell behind the installer window")
+            time.sleep(0.1)
+
+    def test_a_box_stays_above_its_window(self):
+        self.render_boxes((*AGREEMENT, True))
+        run = self.start_installer("box-above.log")
+        run.wait_page("welcome")
+        run.install()   # without the agreement: its box
+        box = self.expect_box(*AGREEMENT, screenshot="agreement-box.png")
+
+        for x, y in self.BESIDE_A_BOX:
+            run.click((x, y))
+            self.assert_stays_above(box.window, run.window, f"a click on the window at ({x}, {y})")
+            self.assert_box_shows(box, *AGREEMENT, screenshot="after-click.png")
+        # Alt+Tab, to the window and back, twice.
+        for _ in range(2):
+            run.window.key("alt+Tab")
+            self.assert_stays_above(box.window, run.window, "Alt+Tab")
+            self.assert_box_shows(box, *AGREEMENT, screenshot="after-alt-tab.png")
+
+        # The box still answers, and the window takes input again.
+        box.confirm()
+        run.wait_page("welcome")
+        self.screenshot(run.window, "after-box.png")
+        run.agree()
+        run.install()
+        self.finish_and_close(run)
+        self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
+
+    def test_the_folder_dialog_stays_above_its_window(self):
+        run = self.start_installer("dialog-above.log")
+        run.wait_page("welcome")
+        run.expand()
+        bright = run.bright_points(run.presented())
+        run.click(Points.CHANGE)
+        # The dialog's upper half (its folder views; the name box below has a
+        # blinking caret), once the window manager has put it in place.
+        dialog = Window.find(self.display, DIALOG_TITLE)
+        size = dialog.geometry()
+        upper = (0, 0, size.width, size.height // 2)
+        shown = dialog.crop(dialog.wait_still(interval=0.3, region=upper), *upper)
+        geometry = dialog.geometry()
+
+        # A point of the installer window's panel (18 to 736 by 40 to 564, the
+        # custom panel open) that the dialog and its frame leave uncovered.
+        points = run.uncovered_by(dialog, [(x, y) for y in range(50, 560, 10) for x in range(30, 730, 10)])
+        self.assertTrue(points, f"the dialog at {geometry} covers the whole installer window")
+        x, y = points[0]
+        run.wait_darkened(bright, dialog)
+        run.click((x, y))
+        self.assert_stays_above(dialog, run.window, f"a click on the window at ({x}, {y})")
+        dialog.screenshot(self.artifacts / "dialog-after-click.png")
+        self.assertEqual(dialog.geometry(), geometry, "the dialog moved")
+        self.assertTrue(dialog.crop(dialog.wait_still(interval=0.3, region=upper), *upper) == shown,
+                        "the dialog is hidden after a click on the window")
+
+        dialog.key("Escape")
+        dialog.wait_gone()
+        run.wait_page("welcome")
+        self.assert_no_box("the dialog cancelled")
+
+
+class MinimisedFailureTest(WindowManagerCase):
+    # The installer with the larger package: its failure at the second big file
+    # comes long after the click that minimises it.
+    LOCKED = DEFAULT_INSTALL_PATH + "\\data\\large-2.bin"
 
     def on_screen(self, window):
         frame = window.geometry()

@@ -157,6 +157,41 @@ class Display:
             return result.returncode == 0 and result.stdout == text
         wait_for(held, 10, f"the X clipboard to hold {text!r}")
 
+    def start_window_manager(self):
+        """Starts openbox on this display and returns once it manages it; stop
+        it with the returned function. Without a window manager Wine neither
+        unmaps a minimised window nor gives it back, and nothing restacks the
+        windows on a click or Alt+Tab."""
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+        def stop():
+            manager.terminate()
+            try:
+                manager.wait(10)
+            except subprocess.TimeoutExpired:
+                manager.kill()
+                manager.wait()
+
+        def managing():
+            if manager.poll() is not None:
+                raise DriverError("openbox ended")
+            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(),
+                                   stdin=subprocess.DEVNULL, capture_output=True, text=True)
+            return "window id" in check.stdout
+        try:
+            wait_for(managing, 20, "openbox to manage the display", interval=0.1)
+        except DriverError:
+            stop()
+            raise
+        return stop
+
+    def stacking(self):
+        """The windows the window manager manages, bottom to top, as xdotool
+        names them (decimal ids); empty without a window manager."""
+        listed = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        return [str(int(word, 16)) for word in re.findall(r"0x[0-9a-fA-F]+", listed)]
+
     def grab(self, rect):
         """The screen's pixels in a rectangle (physical pixels), read straight
         from the X server: a few milliseconds, where an ImageMagick screenshot

@@ -55,6 +55,7 @@ class Points:
     DESKTOP_SHORTCUT = (68, 438)     # check box, 44 x 40 at (46, 418)
     PATH_FIELD = (300, 503)          # text field, 512 x 22 at (56, 492)
     CHANGE = (646, 505)              # "更改", 120 x 44 at (586, 483)
+    INSTALL_AREA = (229, 298, 292, 64)
     # Areas (x, y, width, height) whose pixels tests compare.
     AGREEMENT_AREA = (46, 364, 44, 40)
     PATH_BOX_AREA = (50, 488, 524, 30)
@@ -307,6 +308,42 @@ class InstallerRun:
         if red + grey == 0:
             raise DriverError("the path line shows nothing")
         return red > grey
+
+    def bright_points(self, frame):
+        """The logical points of the welcome page's install button, path box
+        and path line (the custom panel's, when it is open) that are drawn
+        bright in the frame, with their colours there. ("更改" is left out: it
+        keeps the look of the click that opened the folder dialog.)"""
+        areas = (Points.INSTALL_AREA, Points.PATH_BOX_AREA, Points.PATH_LINE_AREA)
+        points = [(x, y) for left, top, width, height in areas
+                  for y in range(top, top + height) for x in range(left, left + width, 2)]
+        shown = {point: frame.pixel(*self.window.frame_point(*point)) for point in points
+                 if self.window.frame_point(*point)[1] < frame.height}
+        return {point: rgb for point, rgb in shown.items() if rgb[0] >= 100}
+
+    def uncovered_by(self, covering, points):
+        """Those of the logical points of the window that a Window over it (and
+        a window manager's frame around it) leaves uncovered."""
+        cover = covering.geometry()
+        frame = self.window.geometry()
+        def uncovered(point):
+            x, y = self.window.frame_point(*point)
+            sx, sy = frame.x + x, frame.y + y
+            return not (cover.x - 8 <= sx < cover.x + cover.width + 8 and cover.y - 40 <= sy < cover.y + cover.height + 8)
+        return [point for point in points if uncovered(point)]
+
+    def wait_darkened(self, bright, covering):
+        """Waits until the window shows its disabled look (colours times 0.6)
+        where `covering` (a Window over it, such as the folder dialog) leaves
+        it uncovered: at the points that were bright (bright_points)."""
+        seen = {point: bright[point] for point in self.uncovered_by(covering, bright)}
+        if not seen:
+            raise DriverError(f"{covering.title!r} covers every bright point of the window")
+        def darkened():
+            frame = self.grab()
+            return all(frame.pixel(*self.window.frame_point(*point))[0] <= 0.7 * rgb[0]
+                       for point, rgb in seen.items())
+        wait_for(darkened, 10, "the installer window to take its disabled look", interval=0.05)
 
     def status_text(self, frame):
         """The status line's pixels: equal frames show the same percentage."""

@@ -42,7 +42,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Window, wait_for  # noqa: E402
+from driver import Window  # noqa: E402
 from installer import EXPANDED_HEIGHT, WIDTH, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
@@ -206,9 +206,10 @@ class FolderDialogTest(DrivesCase):
     def open_dialog(self, run):
         """Presses "更改"; the dialog comes up and the installer window is
         disabled (darkened) until it closes. Returns the dialog with the focus."""
+        bright = run.bright_points(run.presented())
         run.click(Points.CHANGE)
         dialog = Window.find(self.display, self.DIALOG_TITLE)
-        wait_for(lambda: run.page() is None, 10, "the installer window to take its disabled look")
+        run.wait_darkened(bright, dialog)
         run.window.screenshot(self.artifacts / "dialog-up.png")
         # No window manager runs on the test display: the dialog gets the focus directly.
         self.display.run(["xdotool", "windowfocus", "--sync", dialog.id])

@@ -95,9 +95,9 @@ void BaseWindow::Rebuild(int logicalWidth, int logicalHeight) {
     eventSystem.dirty = true;
 }
 
-void BaseWindow::CreateWindow(const std::wstring& title) {
+void BaseWindow::CreateWindow(const std::wstring& title, HWND owner) {
     const HWND created = Win32Wrap::CreateWindowExW(0x00080000, WindowClassName(), title, 0x90000000u, 100, 100,
-                                                    WindowWidth(), WindowHeight(), nullptr, nullptr, nullptr, nullptr);
+                                                    WindowWidth(), WindowHeight(), owner, nullptr, nullptr, nullptr);
     if (created == nullptr) {
         throw std::runtime_error("Error creating window handle.");
     }
@@ -336,6 +336,13 @@ LRESULT BaseWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_ENABLE:
         if (window) {
+            // Enabled from outside (a system dialog owned by the window re-enables
+            // it as it ends) while a box or a task still holds it: it goes back
+            // at once, before this thread takes any input for it.
+            if (wParam != 0 && window->HeldDisabled()) {
+                Win32Wrap::EnableWindow(hwnd, FALSE);
+                return 0;
+            }
             window->OnEnable(wParam != 0);
         }
         return 0;

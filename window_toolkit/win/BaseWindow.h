@@ -41,7 +41,9 @@ public:
 
     // Throws when the system makes no window (no display to put it on, say):
     // a window object without one would leave its program running unseen.
-    void CreateWindow(const std::wstring& title);
+    // With an owner the window is owned by it: it stays above the owner in the
+    // system's order and a window manager's, whatever is clicked or switched to.
+    void CreateWindow(const std::wstring& title, HWND owner = nullptr);
     void ShowWindow();
     void CloseWindow();
     void MinWindow();

@@ -48,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
     bool chosen = false;
     std::wstring folder = L"(unchanged)";
     TavlenLauncher::ThreadPool::Submit([&] {
-        chosen = TavlenLauncher::Installer::NativeFolderDialog::ShowDialog(folder, title, WatchingCreate);
+        chosen = TavlenLauncher::Installer::NativeFolderDialog::ShowDialog(folder, title, nullptr, WatchingCreate);
         SetEvent(done);
     });
     const bool closed = WaitForSingleObject(done, 120000) == WAIT_OBJECT_0;

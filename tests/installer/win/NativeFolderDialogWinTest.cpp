@@ -45,7 +45,7 @@ TEST(NativeFolderDialog, NoDialogAnswersFalseAndOnlyAnUnexpectedFailureIsWritten
     for (const auto& c : cases) {
         std::wstring folder = L"C:\\before";
         testing::internal::CaptureStdout();
-        const bool chosen = NativeFolderDialog::ShowDialog(folder, L"选择文件夹", c.create);
+        const bool chosen = NativeFolderDialog::ShowDialog(folder, L"选择文件夹", nullptr, c.create);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
         EXPECT_FALSE(chosen) << c.name;
         EXPECT_EQ(folder, L"") << c.name;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ColorMatrixHelper.h"
 #include "Graphic.h"
 #include "InputField.h"
 #include "ITextInputTarget.h"
@@ -211,6 +212,29 @@ TEST(BaseWindowMessages, CloseAndDestroyGoThroughTheHooks) {
     EXPECT_FALSE(::IsWindow(f.window->Handle()));
     EXPECT_EQ(f.window->destroys, 1);
     EXPECT_EQ(BaseWindow::FromHandle(f.window->Handle()), nullptr);
+}
+
+TEST(BaseWindowMessages, AWindowHeldDisabledStaysDisabledWhenSomethingElseEnablesIt) {
+    // A system dialog owned by the window enables it again as it ends, while the
+    // task that showed the dialog still holds it until its end reaches the UI
+    // thread: a click in between would reach a window that is not ready for it.
+    Fixture f;
+    const HWND hwnd = f.window->Handle();
+    DrawCounter* drawn = f.window->rootArea.GetOrAddComponent<DrawCounter>();
+    f.window->HoldDisabled();
+    ASSERT_FALSE(::IsWindowEnabled(hwnd));
+    EXPECT_EQ(drawn->controlMatrix, f.window->disabledMatrix);
+    ::EnableWindow(hwnd, TRUE);
+    EXPECT_FALSE(::IsWindowEnabled(hwnd)) << "enabled beneath its holder";
+    EXPECT_EQ(drawn->controlMatrix, f.window->disabledMatrix);
+    f.window->ReleaseDisabled();
+    EXPECT_TRUE(::IsWindowEnabled(hwnd));
+    EXPECT_EQ(drawn->controlMatrix, ColorMatrixHelper::Identity());
+    // Not held, it follows whoever enables or disables it.
+    ::EnableWindow(hwnd, FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(hwnd));
+    ::EnableWindow(hwnd, TRUE);
+    EXPECT_TRUE(::IsWindowEnabled(hwnd));
 }
 
 // Fails every press with the exception it is given.

@@ -123,7 +123,12 @@ void MessageBoxWindow::CreateAndShowWindowInternal(BaseWindow* owner, const std:
     FitTitle();
 
     // At another scale than 1 the title is fitted again as the window takes it.
-    CreateWindow(title);
+    // Owned by the window it holds disabled: unowned, a click on the owner or a
+    // switch to it would bring the owner above the box and hide it, leaving a
+    // window that takes no input and no visible way back to the box. An owner
+    // whose window is gone (or was never made) owns nothing.
+    const std::shared_ptr<BaseWindow> live = ownerHwnd != nullptr ? FromHandle(ownerHwnd) : nullptr;
+    CreateWindow(title, live ? ownerHwnd : nullptr);
     ShowWindow();
     // Shown where it was created first, then moved.
     if (owner != nullptr) {
@@ -131,11 +136,9 @@ void MessageBoxWindow::CreateAndShowWindowInternal(BaseWindow* owner, const std:
     } else {
         WindowHelper::CenterWindowOnMonitor(Handle(), ShadowMargin());
     }
-    if (ownerHwnd != nullptr) {
-        if (const std::shared_ptr<BaseWindow> live = FromHandle(ownerHwnd)) {
-            live->HoldDisabled();
-            heldOwner = live;
-        }
+    if (live) {
+        live->HoldDisabled();
+        heldOwner = live;
     }
 }
 

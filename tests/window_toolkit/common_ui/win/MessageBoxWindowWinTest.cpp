@@ -311,6 +311,42 @@ TEST(MessageBoxAnswers, TwoBoxesOverOneOwnerKeepItDisabledUntilTheLastHasEnded) 
     owner->DestroyWindow();
 }
 
+// Whether `upper` stands above `lower` in the system's order of top-level windows.
+bool Above(HWND upper, HWND lower) {
+    for (HWND hwnd = ::GetTopWindow(nullptr); hwnd != nullptr; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
+        if (hwnd == upper) return true;
+        if (hwnd == lower) return false;
+    }
+    return false;
+}
+
+TEST(MessageBoxPlacement, ABoxIsOwnedByItsOwnerAndStaysAboveItWhenTheOwnerIsBroughtForward) {
+    // Unowned, the box fell behind its owner when the user clicked the owner or
+    // switched to it, and the owner, disabled, then looked dead.
+    Answers answers;
+    auto owner = MakeOwner();
+    const HWND ownerHwnd = owner->Handle();
+    auto box = ShowBox(owner.get(), true, answers);
+    EXPECT_EQ(::GetWindow(box->Handle(), GW_OWNER), ownerHwnd);
+    EXPECT_TRUE(Above(box->Handle(), ownerHwnd));
+    ::SetWindowPos(ownerHwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(Above(box->Handle(), ownerHwnd)) << "the owner came above its box";
+    ::SetForegroundWindow(ownerHwnd);
+    EXPECT_TRUE(Above(box->Handle(), ownerHwnd)) << "the owner came above its box";
+    RealInput::Click(box->Handle(), kConfirmAlone.x, kConfirmAlone.y);
+    EXPECT_EQ(answers.confirms, 1);
+    EXPECT_TRUE(::IsWindowEnabled(ownerHwnd));
+
+    // Without an owner, or with one whose window is gone, the box is nobody's.
+    auto alone = ShowBox(nullptr, true, answers);
+    EXPECT_EQ(::GetWindow(alone->Handle(), GW_OWNER), nullptr);
+    alone->DestroyWindow();
+    owner->DestroyWindow();
+    auto orphan = ShowBox(owner.get(), true, answers);
+    EXPECT_EQ(::GetWindow(orphan->Handle(), GW_OWNER), nullptr);
+    orphan->DestroyWindow();
+}
+
 TEST(MessageBoxPlacement, ThePanelIsCentredOverTheOwnersPanelOrOnTheWorkArea) {
     Answers answers;
     auto owner = MakeOwner();

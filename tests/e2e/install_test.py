@@ -19,20 +19,24 @@ finish page with its close button. Before it, the machine's list of renames due
 at the next restart holds deletions of that folder in other spellings (letter
 case, a "." folder, a trailing separator), as an earlier uninstaller leaves
 them: the installation cancels them and keeps the other entries as they were.
-After each run: every package file, "uninst.exe", the decrypted
+The first run's welcome page shows both links underlined. After each run:
+every package file, "uninst.exe", the decrypted
 "installConfig.ini", the uninstall entry, "TdrDelay", the shortcuts, the
 launcher's start and the exit status. Screenshots of every page go to the
 artefacts folder.
 
 HighDpiInstallationTest: one whole installation (the larger test package) in a
 prefix at 192 DPI, so the manifest's per-monitor DPI path runs: the window and
-its box twice the size, the box's title drawn (read from the screen), every
-click at a scaled point, a typed path, every frame of the progress page read as
-in the first test, the finish page and the launcher; and the message box's own
-test of its place over an owner of another DPI, which needs a monitor that is
-not at 96 DPI. Installation144DpiTest: the same at 144 DPI (150 %), where a box
-sized at scale 1 used to lose its title. Screenshots of each page and of the
-box go to the artefacts' "192dpi" and "144dpi" folders.
+its box twice the size, the links' underlines drawn (read from the screen,
+plain and under the pointer), the box's title drawn (read from the screen),
+every click at a scaled point, a typed path, every frame of the progress page
+read as in the first test, the finish page and the launcher; and the message
+box's own test of its place over an owner of another DPI, which needs a monitor
+that is not at 96 DPI. Installation144DpiTest: the same at 144 DPI (150 %),
+where a box sized at scale 1 used to lose its title; Installation120DpiTest at
+120 DPI (125 %), where the links' one-pixel underlines used to vanish.
+Screenshots of each page and of the box go to the artefacts' "192dpi",
+"144dpi" and "120dpi" folders.
 
 Usage: install_test.py --installer SkarnLauncher.exe --stage DIR --uninst uninst.exe
                        --skarn-pack skarn-pack --prefixes DIR --artifacts DIR
@@ -76,6 +80,7 @@ class WholeInstallationTest(InstallerCase):
         self.assertEqual(run.window.logical_size(), (WIDTH, COLLAPSED_HEIGHT))
         run.wait_page("welcome")
         self.screenshot(run.window, "welcome.png")
+        self.assert_links_underlined(run)
 
         run.agree()
         run.expand()
@@ -191,6 +196,7 @@ class HighDpiInstallationTest(InstallerCase):
         self.assertEqual((frame.width, frame.height), self.physical(WIDTH, COLLAPSED_HEIGHT))
         run.wait_page("welcome")
         self.screenshot(run.window, "welcome.png")
+        self.assert_links_underlined(run)
 
         # The box is scaled too, its title is drawn, and its button takes a
         # click at its scaled point.
@@ -245,6 +251,16 @@ class Installation144DpiTest(HighDpiInstallationTest):
     LOG_PIXELS = 144
     ARTIFACTS = "144dpi"
     INSTALL_PATHS = ("C:\\Games\\Skarn144",)
+    SCREEN = (1600, 1200)
+
+
+class Installation120DpiTest(HighDpiInstallationTest):
+    """The same at 120 DPI (125 %, the laptops' usual scale), where a line one
+    logical pixel high spans a device row and a quarter."""
+    PREFIX = "installer-120"
+    LOG_PIXELS = 120
+    ARTIFACTS = "120dpi"
+    INSTALL_PATHS = ("C:\\Games\\Skarn120",)
     SCREEN = (1600, 1200)
 
 

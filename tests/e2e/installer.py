@@ -60,6 +60,12 @@ class Points:
     AGREEMENT_AREA = (46, 364, 44, 40)
     PATH_BOX_AREA = (50, 488, 524, 30)
     PATH_LINE_AREA = (50, 526, 500, 30)   # the verdict or the space line under the field
+    # The links' underlines, 56 x 1 each, in the links' colour (brighter under the pointer).
+    USER_AGREEMENT_UNDERLINE = (198, 392, 56)
+    PRIVACY_POLICY_UNDERLINE = (271, 392, 56)
+    LINKS_ASIDE = (150, 250)         # plain background above the agreement line
+    LINK_COLOUR = (249, 232, 151)
+    HOVERED_LINK_COLOUR = (255, 255, 184)
     # Finish page.
     OPEN_NOW = (375, 372)            # "立即打开", 292 x 64 at (229, 340)
     # Title strip.
@@ -187,14 +193,15 @@ class InstallerRun:
     """One SkarnLauncher.exe process in a prefix, with its window."""
 
     # Points that tell the pages apart (bright, see is_bright, on one page
-    # only), and the progress bar's row.
+    # only), and the progress bar's rows.
     INSTALL_BUTTON_TOP = (300, 305)      # the install button's upper half: welcome page only
     OPEN_BUTTON_BOTTOM = (375, 392)      # the open button's lower half: finish page only
-    # A row of the bar (716 x 16 at (21, 422)) that shows the track's upper
-    # edge where the bar is empty and the fill where it is filled, at every
-    # scale: rows further down fall between the track's edges at some scales
-    # (at 1.5 the middle row shows the dark inside of the track).
-    _BAR_ROW = 425
+    # The bar (716 x 16 at (21, 422)): its track is a thin frame, an upper and
+    # a lower edge (rows 425 and 430) around a dark inside, and the fill as
+    # high as the frame. Which device rows show an edge depends on the scale.
+    # (The panel's own frame, darkened under a box, has the track's colour: at
+    # 434, outside these rows.)
+    _TRACK_TOP, _TRACK_BOTTOM = 425, 431
     _BAR_LEFT, _BAR_RIGHT = 21, 737
     _STATUS_TEXT = (40, 406, 200, 16)    # "安装中...  N%"
 
@@ -204,6 +211,7 @@ class InstallerRun:
         self.display = prefix.display
         self.process = prefix.start(Path(program).resolve(), cwd=cwd, log=log, extra_env=extra_env)
         self.window = None
+        self._bar_row = None
         if find_window:
             try:
                 self.window = Window.find(self.display, TITLE, scale=prefix.scale)
@@ -283,20 +291,43 @@ class InstallerRun:
         return r > 150 and g > 110
 
     def bar_fill(self, frame):
-        """How many logical pixels of the progress bar's row are filled (the gold
-        part), or None when the row does not show the bar."""
-        filled = 0
-        track = 0
-        for x in range(self._BAR_LEFT + 4, self._BAR_RIGHT - 4):
-            fx, fy = self.window.frame_point(x, self._BAR_ROW)
-            if fy >= frame.height:
-                return None
-            r, g, b = frame.pixel(fx, fy)
-            if r > 120 and g > 80:
-                filled += 1
-            elif 55 <= r <= 90 and 45 <= g <= 75 and 25 <= b <= 50:
-                track += 1
-        return filled if filled + track >= (self._BAR_RIGHT - self._BAR_LEFT - 8) * 0.9 else None
+        """How many logical pixels of the progress bar are filled (the gold
+        part), read on the first row of the bar that shows the track's edge
+        where it is empty and the fill where it is filled; None when no row
+        shows the bar."""
+        columns = [self.window.frame_point(x, 0)[0] for x in range(self._BAR_LEFT + 4, self._BAR_RIGHT - 4)]
+        top = math.floor(self._TRACK_TOP * self.window.scale)
+        bottom = min(math.ceil(self._TRACK_BOTTOM * self.window.scale), frame.height)
+        # The row found last first: each frame of an installation has it at the same place.
+        rows = range(top, bottom)
+        if self._bar_row in rows:
+            rows = [self._bar_row, *rows]
+        for row in rows:
+            filled = 0
+            track = 0
+            for column in columns:
+                r, g, b = frame.pixel(column, row)
+                if r > 120 and g > 80:
+                    filled += 1
+                elif 55 <= r <= 90 and 45 <= g <= 75 and 25 <= b <= 50:
+                    track += 1
+            if filled + track >= len(columns) * 0.9:
+                self._bar_row = row
+                return filled
+        return None
+
+    def underline_rows(self, frame, underline, colour):
+        """How many pixel rows around a link's underline (x, y, width) the
+        colour crosses whole (the first and last pixel of the row aside, which
+        it may share with the background)."""
+        x, y, width = underline
+        left = math.ceil(x * self.window.scale) + 1
+        right = math.floor((x + width) * self.window.scale) - 1
+        rows = 0
+        for row in range(math.floor((y - 2) * self.window.scale), math.floor((y + 3) * self.window.scale) + 1):
+            pixels = (frame.pixel(column, row) for column in range(left, right))
+            rows += all(all(abs(a - b) <= 8 for a, b in zip(pixel, colour)) for pixel in pixels)
+        return rows
 
     def path_line_red(self, frame):
         """Whether the line under the path field is drawn in red (a problem)

@@ -22,6 +22,7 @@ and of the texts of message boxes are here for every scenario.
 import argparse
 import base64
 import json
+import math
 import re
 import shutil
 import sys
@@ -140,6 +141,23 @@ class InstallerCase(unittest.TestCase):
             shown.save_png(self.artifacts / f"{stem}-shown-texts.png")
             wanted.save_png(self.artifacts / f"{stem}-wanted-texts.png")
             self.fail(f"the box {title!r} does not show {message!r} (see {stem}-*-texts.png)")
+
+    # ------------------------------------------------------------------ the welcome page
+
+    def assert_links_underlined(self, run):
+        """Both policy links show their underline, a device row at least and
+        the scaled line's height at most, read from the screen: plain, and
+        under the pointer. Leaves the pointer off the links."""
+        most = math.ceil(run.window.scale)
+        for name, point, underline in (("用户协议", Points.USER_AGREEMENT, Points.USER_AGREEMENT_UNDERLINE),
+                                       ("隐私协议", Points.PRIVACY_POLICY, Points.PRIVACY_POLICY_UNDERLINE)):
+            rows = run.underline_rows(run.presented(), underline, Points.LINK_COLOUR)
+            self.assertTrue(1 <= rows <= most, f"the link {name} shows {rows} underline rows")
+            run.window.move_to(*point)
+            rows = wait_for(lambda: run.underline_rows(run.grab(), underline, Points.HOVERED_LINK_COLOUR), 10,
+                            f"the link {name} to show its underline under the pointer", interval=0.05)
+            self.assertLessEqual(rows, most, f"the link {name} under the pointer shows {rows} underline rows")
+            run.window.move_to(*Points.LINKS_ASIDE)
 
     # ------------------------------------------------------------------ the progress page
 

@@ -87,7 +87,7 @@ void BaseWindow::Rebuild(int logicalWidth, int logicalHeight) {
     backBuffer.reset(bitmap);
     GpGraphics* graphics = nullptr;
     ThrowIfFailed(GdipGetImageGraphicsContext(bitmap, &graphics));
-    bufferGraphics = std::make_unique<Graphics>(graphics);
+    bufferGraphics = std::make_unique<Graphics>(graphics, dpiScale);
     ThrowIfFailed(GdipScaleWorldTransform(graphics, dpiScale, dpiScale, MatrixOrderPrepend));
     ThrowIfFailed(GdipSetInterpolationMode(graphics, InterpolationModeNearestNeighbor));
     ThrowIfFailed(GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf));

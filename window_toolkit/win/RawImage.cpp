@@ -1,6 +1,7 @@
 #include "RawImage.h"
 
 #include "ColorMatrixHelper.h"
+#include "DevicePixels.h"
 #include "Graphics.h"
 #include "RectangleArea.h"
 
@@ -41,21 +42,23 @@ void RawImage::MatrixInvalid() {
 void RawImage::Draw(Graphics& g) {
     GpBitmap* image = bitmap != nullptr ? bitmap : DefaultBitmap();
     const RectangleArea* area = Area();
-    const IntRect rect = area != nullptr ? area->Rect() : IntRect{};
+    // On whole device pixels: at a fractional scale the area's edges fall inside
+    // pixels, and a thin image (the links' one-pixel underlines) could then land
+    // on no row at all.
+    const DevicePixels::Rect to = DevicePixels::Snap(area != nullptr ? area->Rect() : IntRect{}, g.Scale());
+    SourceRect from{0.0f, 0.0f, 0.0f, 0.0f};
     if (sourceRect) {
-        ThrowIfFailed(GdipDrawImageRectRect(g.Get(), image, static_cast<REAL>(rect.X), static_cast<REAL>(rect.Y),
-                                            static_cast<REAL>(rect.Width), static_cast<REAL>(rect.Height),
-                                            sourceRect->X, sourceRect->Y, sourceRect->Width, sourceRect->Height,
-                                            UnitPixel, imageAttributes.get(), nullptr, nullptr));
-        return;
+        from = *sourceRect;
+    } else {
+        UINT width = 0;
+        UINT height = 0;
+        ThrowIfFailed(GdipGetImageWidth(image, &width));
+        ThrowIfFailed(GdipGetImageHeight(image, &height));
+        from.Width = static_cast<float>(width);
+        from.Height = static_cast<float>(height);
     }
-    UINT width = 0;
-    UINT height = 0;
-    ThrowIfFailed(GdipGetImageWidth(image, &width));
-    ThrowIfFailed(GdipGetImageHeight(image, &height));
-    ThrowIfFailed(GdipDrawImageRectRectI(g.Get(), image, rect.X, rect.Y, rect.Width, rect.Height, 0, 0,
-                                         static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
-                                         imageAttributes.get(), nullptr, nullptr));
+    ThrowIfFailed(GdipDrawImageRectRect(g.Get(), image, to.X, to.Y, to.Width, to.Height, from.X, from.Y, from.Width,
+                                        from.Height, UnitPixel, imageAttributes.get(), nullptr, nullptr));
 }
 
 GpBitmap* RawImage::DefaultBitmap() {

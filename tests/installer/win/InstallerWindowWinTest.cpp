@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -194,6 +195,62 @@ TEST(InstallerWindowLayout, EveryTextIsDrawnWholeAtEveryScale) {
             for (const Text* text : texts) {
                 EXPECT_TRUE(DrawsWhole(w, *text)) << "\"" << TextEncoding::Utf16ToUtf8(text->GetText()) << "\"";
             }
+        }
+    }
+}
+
+// How many device rows around a link's logical underline (x, y, width 56, height
+// 1) of the last frame show it: rows the link's colour crosses whole (its first
+// and last device pixel aside, which edges may share with the background).
+int UnderlineRows(InstallerWindow& window, int x, int y, bool hovered) {
+    const float scale = window.DpiScale();
+    const int left = static_cast<int>(std::ceil(x * scale)) + 1;
+    const int right = static_cast<int>((x + 56) * scale) - 1;
+    int rows = 0;
+    for (int row = static_cast<int>((y - 2) * scale); row <= static_cast<int>((y + 3) * scale); ++row) {
+        int inked = 0;
+        for (int column = left; column < right; ++column) {
+            ARGB pixel = 0;
+            Gdiplus::DllExports::GdipBitmapGetPixel(window.BackBuffer(), column, row, &pixel);
+            // (249, 232, 151), or brightened by the hover look to (255, 255, 184).
+            inked += hovered ? NearColour(pixel, 255, 255, 184) : NearColour(pixel, 249, 232, 151);
+        }
+        rows += inked == right - left;
+    }
+    return rows;
+}
+
+TEST(InstallerWindowLayout, ThePolicyLinksAreUnderlinedAtEveryScale) {
+    // Each underline is a one-pixel image stretched over 56 x 1 logical pixels:
+    // at 125 % it spans 1.25 device rows from a fraction and was drawn on none.
+    Fixture f;
+    InstallerWindow& w = *f.window;
+    const struct {
+        const char* name;
+        UI::LauncherBtn* link;
+        int x;
+    } links[] = {{"用户协议", w.userAgreementLink, 198}, {"隐私协议", w.privacyPolicyLink, 271}};
+    for (const int dpi : {96, 120, 144, 168, 192}) {
+        RECT at{};
+        ::GetWindowRect(w.Handle(), &at);
+        RECT suggested{at.left, at.top, at.left + InstallerWindow::Width * dpi / 96,
+                       at.top + InstallerWindow::CollapsedHeight * dpi / 96};
+        ::SendMessageW(w.Handle(), 0x02E0, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        ASSERT_EQ(w.DpiScale(), static_cast<float>(dpi) / 96.0f);
+        // A device row at least, and the scaled line's height at most.
+        const int most = static_cast<int>(std::ceil(static_cast<float>(dpi) / 96.0f));
+        for (const auto& link : links) {
+            w.eventSystem.EnterNC();
+            w.RedrawWindowContent();
+            const int plain = UnderlineRows(w, link.x, 392, false);
+            EXPECT_GE(plain, 1) << link.name << " at " << dpi << " DPI";
+            EXPECT_LE(plain, most) << link.name << " at " << dpi << " DPI";
+            const IntRect area = link.link->Area()->Rect();
+            w.eventSystem.MouseMove(area.X + 20, area.Y + 10);
+            w.RedrawWindowContent();
+            const int hovered = UnderlineRows(w, link.x, 392, true);
+            EXPECT_GE(hovered, 1) << link.name << " under the pointer at " << dpi << " DPI";
+            EXPECT_LE(hovered, most) << link.name << " under the pointer at " << dpi << " DPI";
         }
     }
 }

@@ -373,7 +373,7 @@ TEST(MessageBoxPlacement, OverAnOwnerOfAnotherDpiTheBoxCountsItsPanelAtTheOwners
     // (per-monitor aware) the monitor's: above 96 DPI the two differ, as an owner
     // and its box do on monitors of different DPI. This process's monitor is at
     // 96 DPI in the test prefix; the end-to-end tests run this test again in
-    // prefixes at 144 and 192 DPI (install_test.py).
+    // prefixes at 120, 144 and 192 DPI (install_test.py).
     const struct {
         UINT systemDpi;
         POINT expected;
@@ -381,6 +381,9 @@ TEST(MessageBoxPlacement, OverAnOwnerOfAnotherDpiTheBoxCountsItsPanelAtTheOwners
         // Owner and box at 96: the ratio is 1. (318, 240) is the owner's panel,
         // 718 x 394; the box's panel is 590 x 284: dx = 64, dy = 55.
         {96, {372, 285}},
+        // Owner at 96, box at 120: its 752 x 369 panel (margins unscaled) counts
+        // 96/120 of itself: dx = (718 - 601.6) / 2 = 58, dy = (394 - 295.2) / 2 = 49.
+        {120, {366, 279}},
         // Owner at 96, box at 144: the box's 914 x 454 panel counts 96/144 of
         // itself: dx = (718 - 609.3) / 2 = 54, dy = (394 - 302.7) / 2 = 45.
         {144, {362, 275}},

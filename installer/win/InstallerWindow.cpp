@@ -113,7 +113,8 @@ InstallerWindow::InstallerWindow()
           // Owned by this window, which it holds disabled: unowned, it would
           // fall behind the window at a click on it or a switch to it.
           return NativeFolderDialog::ShowDialog(folder, L"选择文件夹", Handle());
-      }) {
+      }),
+      installSequence(&InstallLogic::DoInstall) {
     RegisterWindowClass();
     backgroundBitmap = ResMgr::GetBitmap("INSTALLER_BG");
     expandedBackgroundBitmap = ResMgr::GetBitmap("INSTALLER_BG_L");
@@ -306,8 +307,11 @@ bool InstallerWindow::OnDestroy(LRESULT& result) {
 void InstallerWindow::OpenLauncher() {
     // The button lives on the finish page, but keyboard focus can stay on it
     // after the page is gone.
-    if (state != InstState::Finished) return;
-    const std::wstring program = FileUtil::JoinPath(installPath, L"Skarn.exe");
+    if (state != InstState::Finished || installFolder.empty()) return;
+    // The folder installed into, not the text: a trailing blank, "." and ".."
+    // folders or a short name in the text name it too, but the system does not
+    // resolve them in a program's path.
+    const std::wstring program = FileUtil::JoinPath(installFolder, L"Skarn.exe");
     const UniqueEnvironmentStrings current(::GetEnvironmentStringsW());
     const std::wstring environment = LauncherEnvironment::Build(current.get());
     if (!StartProcess(program.c_str(), L"\"" + program + L"\"", environment.c_str())) {
@@ -503,7 +507,7 @@ void InstallerWindow::CheckSpaceAndBeginInstall() {
 void InstallerWindow::BeginInstall() {
     ChangeState(InstState::Installing);
     const std::shared_ptr<InstallerWindow> self = Self();
-    InstallLogic::DoInstall(
+    installSequence(
         installFolder, createDesktopShortcut, [self](float progress) { self->SetProgress(progress); },
         [self](bool succeeded) {
             InstallerWindow* window = self.get();

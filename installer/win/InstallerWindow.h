@@ -11,6 +11,7 @@
 
 #include "CloseBtn.h"
 #include "InputField.h"
+#include "InstallLogic.h"
 #include "LauncherBtn.h"
 #include "MinBtn.h"
 #include "ProgressBar.h"
@@ -58,6 +59,12 @@ public:
     // The folder dialog of the change button: true with the chosen folder. It runs
     // on a pool thread. The system's dialog by default; tests put another here.
     using FolderPicker = std::function<bool(std::wstring& folder)>;
+    // The installation the install button starts, into the folder the checks
+    // judged; it returns at once and reports as InstallLogic::DoInstall does,
+    // which it is by default; tests put another here.
+    using InstallSequence = std::function<void(std::wstring folder, bool createDesktopShortcut,
+                                               InstallLogic::ProgressReport progress,
+                                               InstallLogic::OutcomeReport outcome)>;
 
     // Builds the whole tree and proposes the install path; the window itself
     // does not exist yet. A missing resource or drawing failure throws.
@@ -79,7 +86,8 @@ public:
     void OnExpend(bool expanded);
     void FinishInstall();
     void InstallFail();
-    // Starts the installed launcher without "COMPLUS_Version" and closes the window.
+    // Starts the launcher of the folder installed into (as the checks resolved
+    // it, not as typed) without "COMPLUS_Version" and closes the window.
     void OpenLauncher();
     // Opens a web address with "explorer.exe"; every failure is ignored.
     void OpenUrl(const std::wstring& url);
@@ -134,6 +142,7 @@ public:
     CommonUI::CloseBtn* closeButton = nullptr;
 
     FolderPicker folderPicker;
+    InstallSequence installSequence;
 
 protected:
     // The bar takes the fraction of the report whose status text the frame
@@ -187,7 +196,8 @@ private:
     float reportedProgress = 0.0f;
     std::wstring installPath;
     // The folder installPath named when the install button's path checks passed:
-    // what the space check measures and the installation writes into.
+    // what the space check measures, the installation writes into and records,
+    // and the launcher is started from.
     std::wstring installFolder;
     std::int64_t requiredSpace = 0;
     int windowWidth = Width;

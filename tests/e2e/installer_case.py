@@ -248,6 +248,18 @@ class InstallerCase(unittest.TestCase):
         run.click(Points.CLOSE)
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
 
+    def finish_and_open(self, run, install_path):
+        """Follows the installation to the finish page, whose "立即打开" must
+        start the launcher of install_path (its program path alone, quoted, as
+        its command line) and end the installer with 0."""
+        frames, end = run.watch_installation()
+        self.assertEqual(end, "finish")
+        run.wait_page("finish")
+        run.open_now()
+        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+        record = wait_launch_record(self.prefix.unix_path(install_path))
+        self.assertEqual(record["commandLine"], f'"{install_path}\\Skarn.exe"')
+
     def check_installation(self, install_path, desktop=True, with_launch_record=False, stage=None):
         """Everything a finished installation to install_path leaves (the files
         of the stage folder the package was made from)."""

@@ -15,7 +15,8 @@ nothing on the drives or in the registry has changed; the path line shows each
 path problem in red. Last, a long path that the length rule lets through
 (ASCII: more than 70 characters, at most 140 bytes) on a drive with room
 installs, typed with a "." folder and a trailing blank: the folder installed
-into, and recorded, is the path without them.
+into, and recorded, is the path without them, and "立即打开" starts the
+launcher from it.
 
 The free space is real: the test runs in a user and mount namespace of its own
 (unshare), where it mounts two tmpfs file systems, 8 MiB and 64 MiB, and maps
@@ -140,8 +141,9 @@ class InstallButtonRefusalsTest(DrivesCase):
         frame = run.presented()
         self.assertFalse(run.path_line_red(frame), "the path line finds fault with the long path on T:")
         run.install()
-        self.finish_and_close(run)
-        self.check_installation(long_path, desktop=True)
+        # "立即打开" starts the launcher from there too.
+        self.finish_and_open(run, long_path)
+        self.check_installation(long_path, desktop=True, with_launch_record=True)
         self.assertEqual(sorted(entry.name for entry in self.prefix.unix_path(parent).iterdir()), ["SkarnLauncher"])
 
     def refuse(self, run, name, box, before):

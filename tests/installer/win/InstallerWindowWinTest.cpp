@@ -28,6 +28,7 @@
 #include "InstallerWindow.h"
 #include "MessageBoxWindow.h"
 #include "MessagePumping.h"
+#include "MutexHelper.h"
 #include "NChit.h"
 #include "ResMgr.h"
 #include "TextEncoding.h"
@@ -712,15 +713,93 @@ TEST(InstallerWindowClose, WmCloseAsksInTheOptionsIsIgnoredWhileInstallingAndEnd
     EXPECT_EQ(quit.wParam, 0u);
 }
 
-TEST(InstallerWindowFinish, ALauncherThatCannotStartIsReportedWithTheSystemsReasonAndTheWindowStays) {
+// An installation that the install button starts into the typed path and that
+// finishes at once, as far as the finish page. The folder it was given.
+std::wstring FinishInstallation(Fixture& f, const std::wstring& path) {
+    auto given = std::make_shared<std::wstring>();
+    f.window->installSequence = [given](std::wstring folder, bool, InstallLogic::ProgressReport,
+                                        InstallLogic::OutcomeReport outcome) {
+        *given = std::move(folder);
+        outcome(true);
+    };
+    f.Agree(true);
+    f.TypePath(path);
+    f.window->StartInstall();
+    EXPECT_TRUE(PumpUntil([&] { return f.window->State() == InstState::Finished; })) << OpenBoxes().size();
+    return *given;
+}
+
+std::wstring TempFolder(const std::wstring& name) {
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"skarn-no-launcher";
+    const std::wstring folder = std::wstring(temp) + name;
     ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// What the stand-in launcher wrote when it started: its command line.
+std::optional<std::string> LaunchedCommandLine(const std::wstring& folder) {
+    const UniqueHandle file = FromFileHandle(::CreateFileW((folder + L"\\launched.txt").c_str(), GENERIC_READ,
+                                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return std::nullopt;
+    std::string text(4096, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr)) return std::nullopt;
+    text.resize(got);
+    const std::string key = "commandLine=";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = text.find('\n', at);
+    return text.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+TEST(InstallerWindowFinish, TheLauncherStartsFromTheFolderInstalledIntoNotFromTheTextAsTyped) {
+    // The checks resolve the typed text to the folder it names, and that is
+    // where the files go; "立即打开" joined the text itself with "Skarn.exe", so
+    // a trailing blank stayed inside the program's path and nothing started.
+    const std::wstring parent = TempFolder(L"skarn-open");
+    const std::wstring folder = parent + L"\\SkarnLauncher";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring launcher = folder + L"\\Skarn.exe";
+    ASSERT_TRUE(::CopyFileW(TextEncoding::Utf8ToUtf16(std::string("Z:") + SKARN_STANDIN_LAUNCHER).c_str(),
+                            launcher.c_str(), FALSE));
+    wchar_t shortName[MAX_PATH] = {};
+    ::GetShortPathNameW(folder.c_str(), shortName, MAX_PATH);
+    const struct {
+        const char* name;
+        std::wstring typed;
+    } cases[] = {
+        {"a trailing blank", folder + L" "},
+        {"a \".\" folder", parent + L"\\.\\SkarnLauncher"},
+        {"a \"..\" folder", parent + L"\\gone\\..\\SkarnLauncher"},
+        {"the short name", shortName},
+    };
+    std::string expected = "\"";
+    expected += TextEncoding::Utf16ToUtf8(launcher);
+    expected += '"';
+    for (const auto& c : cases) {
+        ::DeleteFileW((folder + L"\\launched.txt").c_str());
+        {
+            Fixture f;
+            EXPECT_EQ(FinishInstallation(f, c.typed), folder) << c.name;
+            f.window->OpenLauncher();
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(f.window->Handle()); })) << c.name << ": the window stays";
+        }
+        std::optional<std::string> started;
+        EXPECT_TRUE(PumpUntil([&] { return (started = LaunchedCommandLine(folder)).has_value(); }, 20000)) << c.name;
+        EXPECT_EQ(started.value_or("(not started)"), expected) << c.name;
+        // The stand-in serves the launcher's pipe until it is told to close.
+        CommonLogic::MutexHelper::SendCloseToNamePipe(L"w4_grv_vlnv_9266", L"close launcher -1357902468");
+        EXPECT_TRUE(PumpUntil([] { return !CommonLogic::MutexHelper::ExistNamePipe(L"w4_grv_vlnv_9266"); }, 10000))
+            << c.name;
+    }
+}
+
+TEST(InstallerWindowFinish, ALauncherThatCannotStartIsReportedWithTheSystemsReasonAndTheWindowStays) {
+    const std::wstring folder = TempFolder(L"skarn-no-launcher");
     ::DeleteFileW((folder + L"\\Skarn.exe").c_str());
     Fixture f;
-    f.TypePath(folder);
-    f.window->ChangeState(InstState::Finished);
+    EXPECT_EQ(FinishInstallation(f, folder), folder);
     testing::internal::CaptureStdout();
     f.window->OpenLauncher();
     const std::string output = testing::internal::GetCapturedStdout();

@@ -109,7 +109,8 @@ void InstallerWindow::RegisterWindowClass() {
 }
 
 InstallerWindow::InstallerWindow()
-    : BaseWindow(Width, CollapsedHeight), folderPicker([this](std::wstring& folder) {
+    : BaseWindow(Width, CollapsedHeight),
+      folderPicker([this](std::wstring& folder) {
           // Owned by this window, which it holds disabled: unowned, it would
           // fall behind the window at a click on it or a switch to it.
           return NativeFolderDialog::ShowDialog(folder, L"选择文件夹", Handle());
@@ -268,10 +269,12 @@ void InstallerWindow::InstallFail() {
 
 bool InstallerWindow::OnClose(LRESULT& result) {
     result = 0;
-    // While the folder dialog or the launcher-close wait is under way the
-    // request is not acted on: a quit question would stand over a task that
-    // goes on beneath it (the wait's end goes on to install).
-    if (taskUnderWay) {
+    // While a box, the folder dialog or the launcher-close wait holds the window
+    // the request is not acted on: a quit question would stand over a question
+    // that goes on beneath it (the launcher question's "确定" closes the
+    // launcher, the wait's end goes on to install), or over another quit
+    // question.
+    if (HeldDisabled()) {
         return true;
     }
     switch (state) {
@@ -382,12 +385,10 @@ void InstallerWindow::SelectPath() {
 }
 
 void InstallerWindow::BeginTask() {
-    taskUnderWay = true;
     HoldDisabled();
 }
 
 bool InstallerWindow::EndTask() {
-    taskUnderWay = false;
     ReleaseDisabled();
     return state == InstState::Options && !HeldDisabled();
 }

@@ -203,8 +203,6 @@ private:
     int windowWidth = Width;
     int windowHeight = CollapsedHeight;
     InstState state = InstState::Options;
-    // Between BeginTask and EndTask: close requests are not acted on.
-    bool taskUnderWay = false;
     Win32Wrap::RECT shadowMargin{18, 40, 16, 24};
 };
 

@@ -11,6 +11,10 @@ close button. During the 500 ms wait after the running launcher (the stand-in,
 which ends on the close command) was asked to close: the wait's end installs,
 with no box over the window, up to the finish page.
 
+CloseUnderABoxTest: a close request while the question about the running
+launcher is up brings no second box; the question's "确定" closes the launcher
+and installs up to the finish page.
+
 AboveItsWindowTest, on a display that runs openbox: a box over the window (the
 agreement's) stays above it, its text readable on the screen, after clicks on
 the window beside it and after Alt+Tab; its "确定" still answers, and the window
@@ -57,10 +61,11 @@ class BoxesCase(InstallerCase):
     PREFIX = "boxes-96"
     ARTIFACTS = "boxes"
 
-    def start_close_request(self):
+    def start_close_request(self, moment="busy"):
         """CloseRequest.exe, waiting in the background for the installer window
-        to be busy (disabled, with no box up); it posts WM_CLOSE then and ends."""
-        return self.prefix.start(installer_case.options.close_request, [TITLE, 60000])
+        to be disabled, with no box up ("busy") or under a box ("box"); it posts
+        WM_CLOSE then and ends."""
+        return self.prefix.start(installer_case.options.close_request, [TITLE, 60000, moment])
 
     def assert_no_box(self, what):
         self.assertEqual(Window.find_all(self.display, "提示"), [], f"{what}: a box came up")
@@ -116,6 +121,40 @@ class CloseWhileBusyTest(BoxesCase):
         self.assertEqual(end, "finish", "the installation did not reach its finish page")
         run.wait_page("finish")
         self.assert_no_box("a close request during the wait")
+        self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
+        run.click(Points.CLOSE)
+        self.assertEqual(run.wait_exit(30), Process.status_of(0))
+
+
+class CloseUnderABoxTest(BoxesCase):
+    LAUNCHER_FOLDER = "C:\\RunningLauncher"
+    INSTALL_PATHS = (LAUNCHER_FOLDER,)
+
+    def test_a_close_request_under_the_launcher_question(self):
+        """The request must not stack "是否退出安装？" over the question: whoever
+        answered the lower box first had the launcher closed and nothing
+        installed."""
+        self.render_boxes((*LAUNCHER_RUNNING, False))
+        launcher = self.start_launcher(self.LAUNCHER_FOLDER)
+        run = self.start_installer("close-under-box.log")
+        run.wait_page("welcome")
+        run.agree()
+        request = self.start_close_request("box")
+        run.install()
+        box = self.expect_box(*LAUNCHER_RUNNING, single_button=False)
+        self.assertEqual(request.wait(60), 0, "the close request was not posted under the box")
+        # The request has had its answer once a frame of the box drawn after it
+        # shows: the box and the window share the one UI thread, whose queue keeps
+        # the order of what was posted to it.
+        self.assert_box_shows(box, *LAUNCHER_RUNNING, single_button=False, screenshot="question-after-close.png")
+        self.assertEqual(len(Window.find_all(self.display, "提示")), 1, "a second box came up")
+
+        box.confirm(single_button=False)
+        self.assertEqual(launcher.wait(10), Process.status_of(0))
+        frames, end = run.watch_installation()
+        self.assertEqual(end, "finish", "the installation did not reach its finish page")
+        run.wait_page("finish")
+        self.assert_no_box("a close request under the launcher question")
         self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
         run.click(Points.CLOSE)
         self.assertEqual(run.wait_exit(30), Process.status_of(0))

@@ -595,6 +595,55 @@ TEST(InstallerWindowClose, ACloseRequestWhileATaskOfTheWindowIsUnderWayIsNotActe
     }
 }
 
+TEST(InstallerWindowClose, ACloseRequestUnderABoxIsNotActedOn) {
+    // A quit question over another box: whoever answered the lower one first
+    // went on beneath the question (the launcher question's "确定" closes the
+    // launcher), and its later "取消" left the launcher closed and nothing
+    // installed. Over the quit question itself it was a second quit question.
+    Fixture f;
+    const HWND hwnd = f.window->Handle();
+    const auto closeRequestAsksNothing = [&](const char* name) {
+        const auto before = OpenBoxes();
+        ASSERT_EQ(before.size(), 1u) << name;
+        EXPECT_EQ(::SendMessageW(hwnd, WM_CLOSE, 0, 0), 0) << name;
+        PumpPending();
+        const auto after = OpenBoxes();
+        ASSERT_EQ(after.size(), 1u) << name << ": the close request brought a box";
+        EXPECT_EQ(after[0], before[0]) << name;
+        EXPECT_FALSE(::IsWindowEnabled(hwnd)) << name;
+        EXPECT_TRUE(::IsWindow(hwnd)) << name;
+    };
+
+    ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    closeRequestAsksNothing("the quit question");
+    OpenBoxes()[0]->OnCancel();
+
+    f.Agree(false);
+    f.window->StartInstall();
+    closeRequestAsksNothing("the agreement notice");
+    OpenBoxes()[0]->OnConfirm();
+
+    // The launcher question goes on as before once answered: the command is
+    // sent, and after the wait the launcher that stays is reported.
+    LauncherPipe launcher;
+    f.Agree(true);
+    f.TypePath(L"C:\\Games\\Skarn");
+    f.window->StartInstall();
+    closeRequestAsksNothing("the launcher question");
+    OpenBoxes()[0]->OnConfirm();
+    ASSERT_TRUE(PumpUntil([] { return !OpenBoxes().empty(); }));
+    EXPECT_EQ(OpenBoxes()[0]->messageText->GetText(), L"关闭失败，请手动关闭启动器后再进行安装!");
+    EXPECT_EQ(launcher.Received(), "close launcher -1357902468");
+    OpenBoxes()[0]->OnConfirm();
+    EXPECT_TRUE(::IsWindowEnabled(hwnd));
+    EXPECT_EQ(f.window->State(), InstState::Options);
+
+    // With nothing over the window, it asks again.
+    ::SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_EQ(OpenBoxes()[0]->messageText->GetText(), L"是否退出安装？");
+}
+
 // Whether the last frame shows the bar filled at a logical x of the window: the
 // fill is gold, the empty track dark.
 bool BarFilledAt(InstallerWindow& window, int x) {

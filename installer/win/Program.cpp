@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
+#include "ExceptionText.h"
 #include "InstallerWindow.h"
 #include "MessageBoxWindow.h"
 #include "MessagePump.h"
@@ -30,8 +32,12 @@ void Program::Main(const std::vector<std::wstring>&) {
             window->CreateAndShowWindow(WindowTitle);
         }
         MessageLoop();
+    } catch (const std::exception& error) {
+        // The installer ends without a window: the line is all that tells why.
+        WriteErrorLine("Program", error);
+        std::exit(-1);
     } catch (...) {
-        std::fflush(stdout);
+        WriteErrorLine("Program", kUnknownException);
         std::exit(-1);
     }
 }

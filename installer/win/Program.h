@@ -17,7 +17,8 @@ public:
     static constexpr const wchar_t* WindowTitle = L"Skarn安装程序";
 
     // args are ignored. Never returns: the process ends with the quit message's
-    // code (0), or with -1 when the check, the window or the loop fails.
+    // code (0), or with -1 when the check, the window or the loop fails, after
+    // one line on standard output that says why ("Program error: ...").
     [[noreturn]] static void Main(const std::vector<std::wstring>& args);
 
     // True when this installer may go on; false after it has shown its error box.

@@ -92,10 +92,14 @@ class PathFieldTypingTest(InstallerCase):
 
     def test_a_window_that_cannot_be_made_ends_the_installer(self):
         # Without a display Wine can make no window: CreateWindowExW fails.
-        failed = self.prefix.start(Path(installer_case.options.installer).resolve(), remove_env=("DISPLAY",),
-                                   log=self.artifacts / "no-display.log")
+        log = self.artifacts / "no-display.log"
+        log.unlink(missing_ok=True)
+        failed = self.prefix.start(Path(installer_case.options.installer).resolve(), remove_env=("DISPLAY",), log=log)
         self.addCleanup(failed.kill)
         self.assertEqual(failed.wait(60), Process.status_of(-1))
+        # With no window to show it, one line tells why.
+        output = log.read_text(encoding="utf-8", errors="replace")
+        self.assertIn("Program error: std::runtime_error: Error creating window handle.\n", output)
         # The single-instance mutex went with it: the next installer shows its
         # window, not the box of an installer already running. (Wine's desktop
         # process, which that installer started without a display, would give

@@ -1,9 +1,10 @@
 // The installer window in this process: its layout against the product's
-// tables (its texts drawn whole at every scale), its states, the checks of the
-// install button with their boxes, the launcher-close round, the folder picker's
-// hand-over to the UI thread, close requests while either is under way, and the
-// progress report. Whole installations through the real program are the
-// end-to-end tests' (tests/e2e).
+// tables (its texts drawn whole and its links underlined at every scale), its
+// states, the checks of the install button with their boxes, the launcher-close
+// round, the folder picker's hand-over to the UI thread, close requests while
+// either is under way or a box is up, the progress report, and the launcher's
+// start from the finish page. Whole installations through the real program are
+// the end-to-end tests' (tests/e2e).
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -4,16 +4,14 @@ real SkarnLauncher.exe in a bare prefix, driven only with real input.
 
 CloseWhileBusyTest: a close request from outside (WM_CLOSE posted by
 win/CloseRequest.cpp, as `taskkill` without /f sends it) arrives while the
-window is disabled by a task of its own, and is not acted on: no
+window is disabled by a task of its own or by a box, and is not acted on: no
 "是否退出安装？" comes up. While the folder dialog is open: the dialog is then
 cancelled, the window is enabled with no box over it and still asks on its
 close button. During the 500 ms wait after the running launcher (the stand-in,
 which ends on the close command) was asked to close: the wait's end installs,
-with no box over the window, up to the finish page.
-
-CloseUnderABoxTest: a close request while the question about the running
-launcher is up brings no second box; the question's "确定" closes the launcher
-and installs up to the finish page.
+with no box over the window, up to the finish page. While the question about
+the running launcher is up: no second box comes up, and the question's "确定"
+closes the launcher and installs up to the finish page.
 
 AboveItsWindowTest, on a display that runs openbox: a box over the window (the
 agreement's) stays above it, its text readable on the screen, after clicks on
@@ -54,7 +52,6 @@ AGREEMENT = ("提示", "请先阅读并勾选用户协议和隐私政策。")
 QUIT = ("提示", "是否退出安装？")
 LAUNCHER_RUNNING = ("提示", "启动器正在运行，继续安装将关闭启动器。")
 FAILED = ("提示", "安装失败，请尝试重试/修改安装路径/重新启动计算机。")
-DIALOG_TITLE = "选择文件夹"
 
 
 class BoxesCase(InstallerCase):
@@ -80,10 +77,7 @@ class CloseWhileBusyTest(BoxesCase):
         run = self.start_installer("close-during-dialog.log")
         run.wait_page("welcome")
         run.expand()
-        bright = run.bright_points(run.presented())
-        run.click(Points.CHANGE)
-        dialog = Window.find(self.display, DIALOG_TITLE)
-        run.wait_darkened(bright, dialog)
+        dialog = run.open_folder_dialog()
         request = self.start_close_request()
         self.assertEqual(request.wait(60), 0, "the close request was not posted while the dialog was open")
 
@@ -105,56 +99,48 @@ class CloseWhileBusyTest(BoxesCase):
         self.assertTrue(run.process.running(), "the installer ended")
 
     def test_a_close_request_while_waiting_for_the_launcher_to_close(self):
-        self.render_boxes((*LAUNCHER_RUNNING, False))
-        launcher = self.start_launcher(self.LAUNCHER_FOLDER)
-
-        run = self.start_installer("close-during-wait.log")
-        run.wait_page("welcome")
-        run.agree()
-        request = self.start_close_request()
-        run.install()
-        self.expect_box(*LAUNCHER_RUNNING, single_button=False).confirm(single_button=False)
+        run, launcher, request, question = self.launcher_question("busy", "close-during-wait.log")
+        question.confirm(single_button=False)
         self.assertEqual(request.wait(60), 0, "the close request was not posted during the wait")
-        self.assertEqual(launcher.wait(10), Process.status_of(0))
-
-        frames, end = run.watch_installation()
-        self.assertEqual(end, "finish", "the installation did not reach its finish page")
-        run.wait_page("finish")
-        self.assert_no_box("a close request during the wait")
-        self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
-        run.click(Points.CLOSE)
-        self.assertEqual(run.wait_exit(30), Process.status_of(0))
-
-
-class CloseUnderABoxTest(BoxesCase):
-    LAUNCHER_FOLDER = "C:\\RunningLauncher"
-    INSTALL_PATHS = (LAUNCHER_FOLDER,)
+        self.install_after_the_question(run, launcher, "a close request during the wait")
 
     def test_a_close_request_under_the_launcher_question(self):
         """The request must not stack "是否退出安装？" over the question: whoever
         answered the lower box first had the launcher closed and nothing
         installed."""
-        self.render_boxes((*LAUNCHER_RUNNING, False))
-        launcher = self.start_launcher(self.LAUNCHER_FOLDER)
-        run = self.start_installer("close-under-box.log")
-        run.wait_page("welcome")
-        run.agree()
-        request = self.start_close_request("box")
-        run.install()
-        box = self.expect_box(*LAUNCHER_RUNNING, single_button=False)
+        run, launcher, request, question = self.launcher_question("box", "close-under-box.log")
         self.assertEqual(request.wait(60), 0, "the close request was not posted under the box")
         # The request has had its answer once a frame of the box drawn after it
         # shows: the box and the window share the one UI thread, whose queue keeps
         # the order of what was posted to it.
-        self.assert_box_shows(box, *LAUNCHER_RUNNING, single_button=False, screenshot="question-after-close.png")
+        self.assert_box_shows(question, *LAUNCHER_RUNNING, single_button=False,
+                              screenshot="question-after-close.png")
         self.assertEqual(len(Window.find_all(self.display, "提示")), 1, "a second box came up")
+        question.confirm(single_button=False)
+        self.install_after_the_question(run, launcher, "a close request under the launcher question")
 
-        box.confirm(single_button=False)
+    def launcher_question(self, moment, log):
+        """The install button pressed with the stand-in launcher running and a
+        close request waiting for the moment (start_close_request's); returns
+        the run, the launcher, the request and the question's box."""
+        self.render_boxes((*LAUNCHER_RUNNING, False))
+        launcher = self.start_launcher(self.LAUNCHER_FOLDER)
+        run = self.start_installer(log)
+        run.wait_page("welcome")
+        run.agree()
+        request = self.start_close_request(moment)
+        run.install()
+        return run, launcher, request, self.expect_box(*LAUNCHER_RUNNING, single_button=False)
+
+    def install_after_the_question(self, run, launcher, what):
+        """The launcher, told to close by the question's "确定", ends; the
+        installation goes on to its finish page with no box, installs whole, and
+        its close button ends the installer."""
         self.assertEqual(launcher.wait(10), Process.status_of(0))
         frames, end = run.watch_installation()
         self.assertEqual(end, "finish", "the installation did not reach its finish page")
         run.wait_page("finish")
-        self.assert_no_box("a close request under the launcher question")
+        self.assert_no_box(what)
         self.check_installation(DEFAULT_INSTALL_PATH, desktop=True)
         run.click(Points.CLOSE)
         self.assertEqual(run.wait_exit(30), Process.status_of(0))
@@ -218,11 +204,9 @@ class AboveItsWindowTest(WindowManagerCase):
         run = self.start_installer("dialog-above.log")
         run.wait_page("welcome")
         run.expand()
-        bright = run.bright_points(run.presented())
-        run.click(Points.CHANGE)
+        dialog = run.open_folder_dialog()
         # The dialog's upper half (its folder views; the name box below has a
         # blinking caret), once the window manager has put it in place.
-        dialog = Window.find(self.display, DIALOG_TITLE)
         size = dialog.geometry()
         upper = (0, 0, size.width, size.height // 2)
         shown = dialog.crop(dialog.wait_still(interval=0.3, region=upper), *upper)
@@ -233,7 +217,6 @@ class AboveItsWindowTest(WindowManagerCase):
         points = run.uncovered_by(dialog, [(x, y) for y in range(50, 560, 10) for x in range(30, 730, 10)])
         self.assertTrue(points, f"the dialog at {geometry} covers the whole installer window")
         x, y = points[0]
-        run.wait_darkened(bright, dialog)
         run.click((x, y))
         self.assert_stays_above(dialog, run.window, f"a click on the window at ({x}, {y})")
         dialog.screenshot(self.artifacts / "dialog-after-click.png")

@@ -30,6 +30,7 @@ from pathlib import Path
 from driver import DriverError, Window, wait_for
 
 TITLE = "Skarn安装程序"
+FOLDER_DIALOG_TITLE = "选择文件夹"
 WIDTH = 752
 COLLAPSED_HEIGHT = 458
 EXPANDED_HEIGHT = 588
@@ -255,6 +256,16 @@ class InstallerRun:
 
     def install(self):
         self.click(Points.INSTALL)
+
+    def open_folder_dialog(self):
+        """Presses "更改" (the custom panel open); returns the system's folder
+        dialog once it is up and the window shows its disabled look where the
+        dialog leaves it uncovered."""
+        bright = self.bright_points(self.presented())
+        self.click(Points.CHANGE)
+        dialog = Window.find(self.display, FOLDER_DIALOG_TITLE)
+        self.wait_darkened(bright, dialog)
+        return dialog
 
     def open_now(self):
         self.click(Points.OPEN_NOW)

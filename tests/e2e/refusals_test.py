@@ -43,7 +43,6 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from driver import Window  # noqa: E402
 from installer import EXPANDED_HEIGHT, WIDTH, Points  # noqa: E402
 from installer_case import InstallerCase, main  # noqa: E402
 
@@ -167,7 +166,6 @@ class FolderDialogTest(DrivesCase):
     PREFIX = "refusals-96"
     ARTIFACTS = "folder-dialog"
     INSTALL_PATHS = ("C:\\SkarnLauncher",)
-    DIALOG_TITLE = "选择文件夹"
     # Plain background of the panel: a click there takes the focus (and the
     # caret) off the path field.
     NEUTRAL_POINT = (400, 465)
@@ -208,10 +206,7 @@ class FolderDialogTest(DrivesCase):
     def open_dialog(self, run):
         """Presses "更改"; the dialog comes up and the installer window is
         disabled (darkened) until it closes. Returns the dialog with the focus."""
-        bright = run.bright_points(run.presented())
-        run.click(Points.CHANGE)
-        dialog = Window.find(self.display, self.DIALOG_TITLE)
-        run.wait_darkened(bright, dialog)
+        dialog = run.open_folder_dialog()
         run.window.screenshot(self.artifacts / "dialog-up.png")
         # No window manager runs on the test display: the dialog gets the focus directly.
         self.display.run(["xdotool", "windowfocus", "--sync", dialog.id])
